@@ -162,12 +162,14 @@ Status writePdf(const QString& path, const std::vector<std::shared_ptr<const Rec
 }
 
 Status writeImage(const QString& path, Format format, const RecordedPage& page, int divisor) {
+    // As the save-as-image window does: a JPEG is drawn and encoded in bands.
+    if (format == Format::Jpeg) return savePageJpegFile(page, divisor, path);
     Expected<QImage> image = renderPageImage(page, divisor);
     if (!image.ok()) return Error{image.error()};
     switch (format) {
-    case Format::Jpeg: return saveJpegFile(image.value(), path);
     case Format::Bmp: return saveBmpFile(image.value(), path);
     case Format::Png: return saveImageFile(image.value(), path, "PNG");
+    case Format::Jpeg:
     case Format::Pdf: break;
     }
     return Error{QStringLiteral("unsupported format")};

@@ -31,8 +31,15 @@ Expected<QImage> renderPageImage(const RecordedPage& page, int divisor);
 // JPEG onto device.
 Status writeJpeg(const QImage& image, QIODevice& device, int quality = kJpegQuality);
 
+// The JPEG that writeJpeg makes of renderPageImage(page, divisor), byte
+// for byte, but drawn and encoded a band of rows at a time, side by side on
+// two threads: the whole bitmap is never held (a few MB instead of some
+// 100 MB at divisor 1), and encoding starts with the first band.
+Status writePageJpeg(const RecordedPage& page, int divisor, QIODevice& device, int quality = kJpegQuality);
+
 // Atomic saves.
 Status saveJpegFile(const QImage& image, const QString& path, int quality = kJpegQuality);
+Status savePageJpegFile(const RecordedPage& page, int divisor, const QString& path, int quality = kJpegQuality);
 Status saveBmpFile(const QImage& image, const QString& path);
 // PNG, or any other format Qt writes, by its name ("PNG").
 Status saveImageFile(const QImage& image, const QString& path, const char* format);

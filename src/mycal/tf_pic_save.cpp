@@ -92,17 +92,26 @@ void savePageAsImage(QWidget* owner, const AppPaths& paths, const RecordedPage& 
     }));
     // 5.
     if (result != QDialog::Accepted) return;
-    // 6. and 7.
+    // 6.
     const QString proposed = FormatDateText(FMT_FILE_DATE, DateSerial::today());
-    Expected<QImage> image = renderPageImage(page, divisor);
-    if (!image.ok()) throw CommandError(image.error());
-    // 8. to 10.
-    const std::optional<QString> file =
-        bitmap ? dialogs().saveFile(QString(), QStringLiteral("ビットマップ (*.bmp)|*.bmp"), QStringLiteral("bmp"), proposed)
-               : dialogs().saveFile(QString(), QStringLiteral("JPEG イメージファイル (*.jpg)|*.jpg"),
-                                    QStringLiteral("jpg"), proposed);
+    if (bitmap) {
+        // 7. and 9.: the whole bitmap first, so that a page too large to
+        // hold is reported before a file is asked for.
+        Expected<QImage> image = renderPageImage(page, divisor);
+        if (!image.ok()) throw CommandError(image.error());
+        const std::optional<QString> file = dialogs().saveFile(
+            QString(), QStringLiteral("ビットマップ (*.bmp)|*.bmp"), QStringLiteral("bmp"), proposed);
+        if (!file) return;
+        throwIfFailed(saveBmpFile(image.value(), *file));
+        return;
+    }
+    // 8.: a JPEG needs no bitmap of the whole page. Once the file is chosen
+    // the page is drawn and encoded a band of rows at a time, the same
+    // pixels in a few MB instead of some 100 MB at divisor 1.
+    const std::optional<QString> file = dialogs().saveFile(
+        QString(), QStringLiteral("JPEG イメージファイル (*.jpg)|*.jpg"), QStringLiteral("jpg"), proposed);
     if (!file) return;
-    throwIfFailed(bitmap ? saveBmpFile(image.value(), *file) : saveJpegFile(image.value(), *file));
+    throwIfFailed(savePageJpegFile(page, divisor, *file));
 }
 
 }  // namespace mekuri

@@ -8,12 +8,17 @@
 #include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QThread>
+#include <QThreadPool>
 #include <QTransform>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <exception>
+#include <mutex>
 
 namespace mekuri {
 
@@ -111,7 +116,9 @@ void drawOp(QPainter& painter, const PageTextOp& op) {
 QFont pageQFont(const QString& family, int cellHeight, bool bold) {
     // Only the chosen pixel size is cached: QFont objects must not outlive
     // the application's font database at exit.
+    // Pages are drawn on a pool thread too.
     static QHash<QString, int> pixelSizes;
+    static std::mutex pixelSizesMutex;
     auto makeFont = [&](int pixelSize) {
         QFont font(family);
         font.setPixelSize(std::max(1, pixelSize));
@@ -122,8 +129,11 @@ QFont pageQFont(const QString& family, int cellHeight, bool bold) {
         return font;
     };
     const QString key = family + u'\x1f' + QString::number(cellHeight) + (bold ? u'b' : u'r');
-    auto it = pixelSizes.constFind(key);
-    if (it != pixelSizes.constEnd()) return makeFont(*it);
+    {
+        std::lock_guard lock(pixelSizesMutex);
+        auto it = pixelSizes.constFind(key);
+        if (it != pixelSizes.constEnd()) return makeFont(*it);
+    }
 
     // Metrics round per size, so the cell grows in uneven steps: look around
     // the scaled estimate for the size whose cell comes closest (the smaller
@@ -139,7 +149,10 @@ QFont pageQFont(const QString& family, int cellHeight, bool bold) {
             bestDiff = diff;
         }
     }
-    pixelSizes.insert(key, best);
+    {
+        std::lock_guard lock(pixelSizesMutex);
+        pixelSizes.insert(key, best);
+    }
     return makeFont(best);
 }
 
@@ -204,17 +217,63 @@ void RecordedPage::replay(QPainter& painter, const QRectF& target) const {
     painter.restore();
 }
 
+bool startPageDrawing(std::function<void()> work) {
+    return QThreadPool::globalInstance()->tryStart(std::move(work));
+}
+
 QImage RecordedPage::render(QSize imageSize, QImage::Format format) const {
     if (imageSize.isEmpty()) return {};
     // A page at printer resolution is some 100 MB: in huge pages where the
     // system has them.
     QImage image = allocateLargeImage(imageSize, format);
     if (image.isNull()) return {};
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    replay(painter, QRectF(0, 0, imageSize.width(), imageSize.height()));
-    painter.end();
+    // Each band through an image of its own rows, so that its pixels are
+    // those of the same band drawn apart.
+    uchar* const bits = image.bits();
+    auto drawBands = [&] {
+        for (int top = 0; top < imageSize.height(); top += kPageBandRows) {
+            const int rows = std::min(kPageBandRows, imageSize.height() - top);
+            QImage band(bits + qsizetype(top) * image.bytesPerLine(), imageSize.width(), rows, image.bytesPerLine(),
+                        format);
+            renderRows(band, imageSize, top);
+        }
+    };
+    if (QThreadPool::globalInstance()->contains(QThread::currentThread())) {
+        drawBands();
+        return image;
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    std::exception_ptr failure;
+    const bool started = startPageDrawing([&] {
+        try {
+            drawBands();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Notified under the lock: this frame may end as soon as done shows.
+        std::lock_guard lock(mutex);
+        done = true;
+        changed.notify_all();
+    });
+    if (!started) {
+        drawBands();
+        return image;
+    }
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return done; });
+    if (failure) std::rethrow_exception(failure);
     return image;
+}
+
+void RecordedPage::renderRows(QImage& part, QSize imageSize, int top) const {
+    if (part.isNull()) return;
+    part.fill(Qt::white);
+    if (imageSize.isEmpty()) return;
+    QPainter painter(&part);
+    painter.translate(0, -top);
+    replay(painter, QRectF(0, 0, imageSize.width(), imageSize.height()));
 }
 
 // --- PageCanvas ---

@@ -27,6 +27,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -83,6 +84,19 @@ struct PageTextOp {
 
 using PageOp = std::variant<PageRectOp, PageLineOp, PageImageOp, PageTextOp>;
 
+// A page image is drawn in bands of this many rows: the last band holds
+// what is left.
+inline constexpr int kPageBandRows = 128;
+
+// Starts work on a page drawing thread: a thread of Qt's global thread pool.
+// Qt's raster engine splits every large fill (each glyph of a page's big
+// type is filled as a path) into tasks for that pool and waits for them,
+// unless it already runs on one of its threads; for a page at printer
+// resolution the splitting costs several times the drawing in thread
+// switches. False, with nothing started, when the pool has no thread to
+// spare: the caller then does the work itself.
+bool startPageDrawing(std::function<void()> work);
+
 // One recorded page. Copying is cheap (images are shared).
 class RecordedPage {
 public:
@@ -115,9 +129,16 @@ public:
     // Replays the page stretched onto target (in the painter's coordinates).
     void replay(QPainter& painter, const QRectF& target) const;
 
-    // The page stretched onto a new white image of imageSize; a null image
-    // when it cannot be allocated.
+    // The page stretched onto a new white image of imageSize, drawn a band
+    // of kPageBandRows rows at a time on a page drawing thread (see
+    // startPageDrawing); a null image when it cannot be allocated.
     QImage render(QSize imageSize, QImage::Format format = QImage::Format_RGB888) const;
+    // Rows top .. top + part.height() - 1 of the page stretched onto
+    // imageSize, drawn onto part (filled white first). For a band of
+    // render(imageSize) (top a multiple of kPageBandRows, part as high as
+    // the band) the pixels are exactly those of render's: a large image can
+    // be made a band at a time without ever being whole.
+    void renderRows(QImage& part, QSize imageSize, int top) const;
 
 private:
     QSize m_size;

@@ -4,12 +4,14 @@
 #include "mycal/page_image.h"
 
 #include "mycal/page_picture.h"
+#include "support/band_page.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QFile>
+#include <QThreadPool>
 
 #include <csetjmp>
 #include <cstdio>
@@ -181,9 +183,85 @@ TEST(PageImage, FailedSaveLeavesTheOldFileAndNoTemporary) {
     dir.write(QStringLiteral("page.jpg"), "old");
     EXPECT_FALSE(saveJpegFile(QImage(), dir.path(QStringLiteral("page.jpg"))).ok());
     EXPECT_FALSE(saveBmpFile(QImage(), dir.path(QStringLiteral("page.jpg"))).ok());
+    EXPECT_FALSE(savePageJpegFile(RecordedPage(QSize(0, 600)), 1, dir.path(QStringLiteral("page.jpg"))).ok());
     EXPECT_EQ(dir.read(QStringLiteral("page.jpg")), QByteArray("old"));
     EXPECT_EQ(QDir(dir.dir()).entryList(QDir::Files), QStringList{QStringLiteral("page.jpg")});
     EXPECT_FALSE(saveJpegFile(renderPageImage(samplePage(), 4).value(), dir.path(QStringLiteral("no/such/x.jpg"))).ok());
+    EXPECT_FALSE(savePageJpegFile(samplePage(), 4, dir.path(QStringLiteral("no/such/x.jpg"))).ok());
+}
+
+QByteArray wholeImageJpeg(const RecordedPage& page, int divisor) {
+    Expected<QImage> image = renderPageImage(page, divisor);
+    if (!image.ok()) return {};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    return writeJpeg(image.value(), buffer).ok() ? buffer.data() : QByteArray();
+}
+
+QByteArray bandedJpeg(const RecordedPage& page, int divisor) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    return writePageJpeg(page, divisor, buffer).ok() ? buffer.data() : QByteArray();
+}
+
+// Drawn and encoded band by band on two threads, the file is the one the
+// whole bitmap gives: 1:1 with a short last band, shrunk, and lower than a
+// band.
+TEST(PageImage, BandedJpegIsByteForByteTheJpegOfTheWholeImage) {
+    const RecordedPage page = bandPage();
+    for (const int divisor : {1, 2, 7, 15}) {
+        SCOPED_TRACE(divisor);
+        const QByteArray whole = wholeImageJpeg(page, divisor);
+        ASSERT_FALSE(whole.isEmpty());
+        const QByteArray banded = bandedJpeg(page, divisor);
+        EXPECT_EQ(banded.size(), whole.size());
+        EXPECT_TRUE(banded == whole);
+    }
+    TempProgramDir dir;
+    ASSERT_TRUE(savePageJpegFile(page, 3, dir.path(QStringLiteral("page.jpg"))).ok());
+    EXPECT_TRUE(dir.read(QStringLiteral("page.jpg")) == wholeImageJpeg(page, 3));
+}
+
+TEST(PageImage, BandedJpegOnAPoolThreadDrawsItsBandsItself) {
+    const RecordedPage page = bandPage();
+    const QByteArray whole = wholeImageJpeg(page, 2);
+    QByteArray banded;
+    onGlobalPoolThread([&] { banded = bandedJpeg(page, 2); });
+    EXPECT_TRUE(banded == whole);
+}
+
+// Takes the first `room` bytes, then refuses every write.
+class FullDevice : public QIODevice {
+public:
+    explicit FullDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 len) override {
+        if (len > m_room) {
+            setErrorString(QStringLiteral("disk full"));
+            return -1;
+        }
+        m_room -= len;
+        return len;
+    }
+
+private:
+    qint64 m_room;
+};
+
+// A write failure half-way stops the drawing side too: the call returns
+// with the device's error, and no drawing thread is left behind.
+TEST(PageImage, BandedJpegStopsBothSidesWhenTheDeviceFails) {
+    const RecordedPage page = bandPage();
+    for (const qint64 room : {qint64(0), qint64(64 * 1024), qint64(200 * 1024)}) {
+        SCOPED_TRACE(room);
+        FullDevice device(room);
+        const Status written = writePageJpeg(page, 1, device);
+        ASSERT_FALSE(written.ok());
+        EXPECT_TRUE(written.error().contains(QStringLiteral("disk full"))) << written.error().toStdString();
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    }
 }
 
 TEST(PageImage, WriteFailureOfTheDeviceIsReported) {
@@ -201,6 +279,14 @@ TEST(PageImage, BitmapTooLargeToAllocateIsAClearError) {
     ASSERT_FALSE(img.ok());
     EXPECT_TRUE(img.error().contains(QStringLiteral("300000 × 300000"))) << img.error().toStdString();
     EXPECT_TRUE(img.error().contains(QStringLiteral("メモリー"))) << img.error().toStdString();
+    // In bands it would fit, but no JPEG is that large: refused before any
+    // band is drawn.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const Status banded = writePageJpeg(huge, 1, buffer);
+    ASSERT_FALSE(banded.ok());
+    EXPECT_TRUE(banded.error().contains(QStringLiteral("65500"))) << banded.error().toStdString();
+    EXPECT_TRUE(buffer.data().isEmpty());
 }
 
 }  // namespace

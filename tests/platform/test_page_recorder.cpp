@@ -4,6 +4,7 @@
 #include "platform/command_guard.h"
 #include "platform/fonts.h"
 
+#include "support/band_page.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <set>
 
 using namespace mekuri;
 
@@ -321,4 +323,37 @@ TEST(RecordedPage, APictureDrawnInBandsEqualsOnePieceInside) {
         EXPECT_EQ(differingInside, 0);
         EXPECT_EQ(differingOutside, 0);
     }
+}
+
+// A band drawn apart is exactly those rows of the whole image: at 1:1 (the
+// image export at divisor 1), shrunk by odd factors, and for a page lower
+// than one band; the last band holds what is left.
+TEST(RecordedPage, BandsDrawnApartAreExactlyTheRowsOfTheWholeImage) {
+    const RecordedPage page = test::bandPage();
+    for (const QSize size : {QSize(1300, 1700), QSize(650, 850), QSize(481, 629), QSize(1300, 100)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        const QImage whole = page.render(size);
+        ASSERT_EQ(whole.size(), size);
+        std::set<QRgb> colours;
+        for (int y = 0; y < size.height(); y += 7) {
+            for (int x = 0; x < size.width(); x += 7) colours.insert(whole.pixel(x, y));
+        }
+        EXPECT_GT(colours.size(), 100u) << "the picture and the text are drawn";
+        for (int top = 0; top < size.height(); top += kPageBandRows) {
+            const int rows = std::min(kPageBandRows, size.height() - top);
+            QImage band(size.width(), rows, QImage::Format_RGB888);
+            band.fill(Qt::green);  // renderRows starts from white itself
+            page.renderRows(band, size, top);
+            EXPECT_TRUE(band == whole.copy(0, top, size.width(), rows)) << "band at row " << top;
+        }
+    }
+}
+
+TEST(RecordedPage, RenderOnAPoolThreadDrawsInPlaceAndGivesTheSameImage) {
+    const RecordedPage page = test::bandPage();
+    const QSize size(650, 850);
+    const QImage fromHere = page.render(size);
+    QImage onPoolThread;
+    test::onGlobalPoolThread([&] { onPoolThread = page.render(size); });
+    EXPECT_TRUE(onPoolThread == fromHere);
 }

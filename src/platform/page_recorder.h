@@ -93,8 +93,9 @@ inline constexpr int kPageBandRows = 128;
 // type is filled as a path) into tasks for that pool and waits for them,
 // unless it already runs on one of its threads; for a page at printer
 // resolution the splitting costs several times the drawing in thread
-// switches. False, with nothing started, when the pool has no thread to
-// spare: the caller then does the work itself.
+// switches (Qt releases that split onto a pool of their own draw as before,
+// only off the caller's thread). False, with nothing started, when the pool
+// has no thread to spare: the caller then does the work itself.
 bool startPageDrawing(std::function<void()> work);
 
 // One recorded page. Copying is cheap (images are shared).

@@ -284,15 +284,7 @@ TEST(RecordedPage, PrintsOntoAPdfPrinterAtItsResolution) {
 // preview) and enlarged; only the half-covered pixels along the picture's
 // outer edge may round the other way.
 TEST(RecordedPage, APictureDrawnInBandsEqualsOnePieceInside) {
-    QImage picture(1500, 1000, QImage::Format_RGB888);
-    quint32 seed = 7;
-    for (int y = 0; y < picture.height(); ++y) {
-        uchar* row = picture.scanLine(y);
-        for (int x = 0; x < picture.width() * 3; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            row[x] = uchar(seed >> 24);  // noise: every neighbour counts
-        }
-    }
+    const QImage picture = test::noisePicture(1500, 1000, 7);
     const QRect target(113, 207, 1200, 777);
     RecordedPage page(QSize(2000, 2000));
     page.append(PageImageOp{target, picture});

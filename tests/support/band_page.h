@@ -13,20 +13,25 @@
 
 namespace mekuri::test {
 
-inline RecordedPage bandPage() {
-    installFontSubstitutions();
-    RecordedPage page(QSize(1300, 1700), 600, 600);
-    QImage picture(900, 700, QImage::Format_RGB888);
-    quint32 seed = 11;
+// A 24-bit picture of noise: a smoothing filter that takes a wrong
+// neighbour shows.
+inline QImage noisePicture(int width, int height, quint32 seed) {
+    QImage picture(width, height, QImage::Format_RGB888);
     for (int y = 0; y < picture.height(); ++y) {
         uchar* row = picture.scanLine(y);
         for (int x = 0; x < picture.width() * 3; ++x) {
             seed = seed * 1664525u + 1013904223u;
-            row[x] = uchar(seed >> 24);  // noise: every neighbour counts
+            row[x] = uchar(seed >> 24);
         }
     }
+    return picture;
+}
+
+inline RecordedPage bandPage() {
+    installFontSubstitutions();
+    RecordedPage page(QSize(1300, 1700), 600, 600);
     PageCanvas c(page);
-    c.stretchDraw(QRect(100, 90, 1100, 821), picture);
+    c.stretchDraw(QRect(100, 90, 1100, 821), noisePicture(900, 700, 11));
     c.setPen(QPen(Qt::black, 4));
     c.setBrush(Qt::NoBrush);
     c.rectangle(96, 86, 1204, 915);

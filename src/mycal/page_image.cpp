@@ -2,8 +2,6 @@
 
 #include <QIODevice>
 #include <QSaveFile>
-#include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <condition_variable>
@@ -265,17 +263,8 @@ public:
 private:
     QImage& slot(int band) { return m_slots[size_t(band) % m_slots.size()]; }
     void drawBand(int band) {
-        // The last band through an image of just its rows, as the whole
-        // page image draws it.
         QImage& image = slot(band);
-        const int top = band * kBandRows;
-        const int rows = std::min(kBandRows, m_size.height() - top);
-        if (rows == image.height()) {
-            m_page.renderRows(image, m_size, top);
-            return;
-        }
-        QImage part(image.bits(), image.width(), rows, image.bytesPerLine(), image.format());
-        m_page.renderRows(part, m_size, top);
+        m_page.renderBand(image.bits(), image.bytesPerLine(), image.format(), m_size, band);
     }
 
     const RecordedPage& m_page;
@@ -357,8 +346,7 @@ Status writePageJpeg(const RecordedPage& page, int divisor, QIODevice& device, i
     if (!pipeline.ok()) return memoryError();
     // Already on a page drawing thread, or none to spare: the encoder draws
     // each band itself, slower but never stuck.
-    const bool drawingThread = !QThreadPool::globalInstance()->contains(QThread::currentThread()) &&
-                               startPageDrawing([&pipeline] { pipeline.drawAll(); });
+    const bool drawingThread = startPageDrawing([&pipeline] { pipeline.drawAll(); });
     if (!drawingThread) pipeline.drawOnDemand();
     const Status encoded = encodeJpeg(pipeline, size.width(), size.height(), device, quality);
     pipeline.encoderStopped();

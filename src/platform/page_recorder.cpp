@@ -218,7 +218,9 @@ void RecordedPage::replay(QPainter& painter, const QRectF& target) const {
 }
 
 bool startPageDrawing(std::function<void()> work) {
-    return QThreadPool::globalInstance()->tryStart(std::move(work));
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread())) return false;  // draws in place already
+    return pool->tryStart(std::move(work));
 }
 
 QImage RecordedPage::render(QSize imageSize, QImage::Format format) const {
@@ -227,21 +229,13 @@ QImage RecordedPage::render(QSize imageSize, QImage::Format format) const {
     // system has them.
     QImage image = allocateLargeImage(imageSize, format);
     if (image.isNull()) return {};
-    // Each band through an image of its own rows, so that its pixels are
-    // those of the same band drawn apart.
     uchar* const bits = image.bits();
     auto drawBands = [&] {
-        for (int top = 0; top < imageSize.height(); top += kPageBandRows) {
-            const int rows = std::min(kPageBandRows, imageSize.height() - top);
-            QImage band(bits + qsizetype(top) * image.bytesPerLine(), imageSize.width(), rows, image.bytesPerLine(),
-                        format);
-            renderRows(band, imageSize, top);
+        for (int band = 0; qint64(band) * kPageBandRows < imageSize.height(); ++band) {
+            renderBand(bits + qsizetype(band) * kPageBandRows * image.bytesPerLine(), image.bytesPerLine(), format,
+                       imageSize, band);
         }
     };
-    if (QThreadPool::globalInstance()->contains(QThread::currentThread())) {
-        drawBands();
-        return image;
-    }
     std::mutex mutex;
     std::condition_variable changed;
     bool done = false;
@@ -265,6 +259,16 @@ QImage RecordedPage::render(QSize imageSize, QImage::Format format) const {
     changed.wait(lock, [&] { return done; });
     if (failure) std::rethrow_exception(failure);
     return image;
+}
+
+void RecordedPage::renderBand(uchar* bits, qsizetype bytesPerLine, QImage::Format format, QSize imageSize,
+                              int band) const {
+    // Through an image of just the band's rows, so that the pixels are the
+    // same wherever the rows live.
+    const int top = band * kPageBandRows;
+    const int rows = std::min(kPageBandRows, imageSize.height() - top);
+    QImage part(bits, imageSize.width(), rows, bytesPerLine, format);
+    renderRows(part, imageSize, top);
 }
 
 void RecordedPage::renderRows(QImage& part, QSize imageSize, int top) const {

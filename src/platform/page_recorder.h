@@ -94,8 +94,9 @@ inline constexpr int kPageBandRows = 128;
 // unless it already runs on one of its threads; for a page at printer
 // resolution the splitting costs several times the drawing in thread
 // switches (Qt releases that split onto a pool of their own draw as before,
-// only off the caller's thread). False, with nothing started, when the pool
-// has no thread to spare: the caller then does the work itself.
+// only off the caller's thread). False, with nothing started, when the
+// caller is on such a thread already or the pool has no thread to spare:
+// the caller then does the work itself.
 bool startPageDrawing(std::function<void()> work);
 
 // One recorded page. Copying is cheap (images are shared).
@@ -140,6 +141,9 @@ public:
     // the band) the pixels are exactly those of render's: a large image can
     // be made a band at a time without ever being whole.
     void renderRows(QImage& part, QSize imageSize, int top) const;
+    // Band `band` of render(imageSize), exactly, drawn onto the rows from
+    // `bits` on (bytesPerLine apart, as many as the band has).
+    void renderBand(uchar* bits, qsizetype bytesPerLine, QImage::Format format, QSize imageSize, int band) const;
 
 private:
     QSize m_size;

@@ -9,11 +9,12 @@
 namespace mekuri {
 
 int runApplication(int argc, char** argv) {
-    // The windows are laid out in pixels for 96 dpi; the program does not
-    // scale to the screen's pixel density.
-    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) {
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    }
+    // The windows are laid out in logical pixels for 96 dpi and Qt scales
+    // them to the screen's density, so they keep their apparent size on a
+    // 125 %, 150 % or 200 % desktop with crisp text. Fractional factors are
+    // kept as they are: rounding 1.5 to 2 would make everything a third too
+    // large, rounding 1.25 to 1 would bring back the stamp-sized window.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     // The application title (applicationTitle(), platform/dialogs.h) captions
     // every message box. It is not set as Qt's display name, which some

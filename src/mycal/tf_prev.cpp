@@ -15,6 +15,7 @@
 #include <QPaintEvent>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPixmap>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,6 +26,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace mekuri {
@@ -35,35 +37,48 @@ const QString kSettei = QStringLiteral("SETTEI");
 const QString kFont = QStringLiteral("Font");
 const QString kYohaku = QStringLiteral("YOHAKU");
 
-// The tool-bar glyphs, drawn rather than shipped.
+// The tool-bar glyphs, drawn rather than shipped. Each is drawn on a 20-unit
+// grid at the common screen factors, so that a 150 % or 200 % screen gets a
+// glyph of its own pixels instead of a stretched 20-pixel one.
+QIcon drawnGlyph(const std::function<void(QPainter&)>& draw) {
+    QIcon icon;
+    for (const qreal factor : {1.0, 1.25, 1.5, 2.0}) {
+        const int side = int(std::lround(20 * factor));
+        QPixmap pm(side, side);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.scale(factor, factor);
+        draw(p);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
 QIcon printerGlyph() {
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::white);
-    p.drawRect(5, 2, 10, 6);        // paper going in
-    p.setBrush(QColor(160, 160, 160));
-    p.drawRect(1, 8, 18, 7);        // body
-    p.setBrush(Qt::white);
-    p.drawRect(5, 13, 10, 5);       // paper coming out
-    p.setPen(QColor(0, 160, 0));
-    p.drawPoint(16, 10);
-    return QIcon(pm);
+    return drawnGlyph([](QPainter& p) {
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        p.drawRect(5, 2, 10, 6);        // paper going in
+        p.setBrush(QColor(160, 160, 160));
+        p.drawRect(1, 8, 18, 7);        // body
+        p.setBrush(Qt::white);
+        p.drawRect(5, 13, 10, 5);       // paper coming out
+        p.setPen(QColor(0, 160, 0));
+        p.drawPoint(16, 10);
+    });
 }
 
 QIcon diskGlyph() {
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    p.setBrush(QColor(40, 70, 160));
-    p.drawRect(2, 2, 15, 15);
-    p.setBrush(Qt::white);
-    p.drawRect(5, 2, 9, 6);         // label
-    p.setBrush(QColor(190, 190, 190));
-    p.drawRect(6, 11, 7, 6);        // shutter
-    return QIcon(pm);
+    return drawnGlyph([](QPainter& p) {
+        p.setPen(Qt::black);
+        p.setBrush(QColor(40, 70, 160));
+        p.drawRect(2, 2, 15, 15);
+        p.setBrush(Qt::white);
+        p.drawRect(5, 2, 9, 6);         // label
+        p.setBrush(QColor(190, 190, 190));
+        p.drawRect(6, 11, 7, 6);        // shutter
+    });
 }
 
 NumberBox* numberBox(QWidget* parent, const char* name, int min, int max, const QString& hint) {
@@ -205,9 +220,13 @@ void PreviewSheet::setPage(std::shared_ptr<const RecordedPage> page, const Print
     update();
 }
 
-QImage PreviewSheet::renderPart(const QRect& r) const {
-    QImage part(r.size(), QImage::Format_RGB32);
+QImage PreviewSheet::renderPart(const QRect& r, qreal devicePixelRatio) const {
+    // On a high-density screen the part is drawn at the device's pixels, not
+    // drawn small and stretched: the page's text and lines stay sharp.
+    const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QImage part((QSizeF(r.size()) * dpr).toSize(), QImage::Format_RGB32);
     if (part.isNull()) return part;
+    part.setDevicePixelRatio(dpr);
     part.fill(Qt::white);
     if (!m_page || size().isEmpty()) return part;
     QPainter p(&part);
@@ -222,7 +241,7 @@ void PreviewSheet::paintEvent(QPaintEvent* event) {
     // never larger than the viewport.
     const QRect r = event->rect() & rect();
     if (r.isEmpty()) return;
-    const QImage part = renderPart(r);
+    const QImage part = renderPart(r, devicePixelRatioF());
     QPainter p(this);
     if (part.isNull()) {
         p.fillRect(r, Qt::white);

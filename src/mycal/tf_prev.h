@@ -88,8 +88,9 @@ public:
     void setPage(std::shared_ptr<const RecordedPage> page, const PrinterPageMetrics& m, int leftMm, int topMm,
                  QSize size);
     QSize sizeHint() const override { return size(); }
-    // The part r of the screen image, as the sheet paints it.
-    QImage renderPart(const QRect& r) const;
+    // The part r of the screen image, as the sheet paints it, drawn with
+    // devicePixelRatio device pixels to a logical pixel.
+    QImage renderPart(const QRect& r, qreal devicePixelRatio = 1.0) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

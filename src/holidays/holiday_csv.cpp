@@ -41,7 +41,8 @@ int firstUndecodableLine(const QByteArray& bytes, TextEncoding encoding) {
             decodeCp932(lines[i], &invalid);
         } else {
             QStringDecoder utf8(QStringDecoder::Utf8);
-            invalid = utf8.decode(lines[i]).contains(QChar::ReplacementCharacter) || utf8.hasError();
+            const QString text = utf8.decode(lines[i]);
+            invalid = utf8.hasError() || text.contains(QChar::ReplacementCharacter);
         }
         if (invalid) return int(i) + 1;
     }

@@ -27,7 +27,6 @@ namespace mekuri::bench {
 
 namespace {
 
-QString verdict(bool met) { return met ? QStringLiteral("ok") : QStringLiteral("MISS"); }
 
 Row ratioRow(const QString& number, const QString& figure, double value, double baseline, double maxRatio) {
     const double ratio = value / baseline;

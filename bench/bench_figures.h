@@ -26,6 +26,7 @@ std::vector<Row> figureSettings(const Context& context);      // 7
 std::vector<Row> figureZoom(const Context& context);          // 2
 std::vector<Row> figureSaveJpeg(const Context& context);      // 4
 std::vector<Row> figureCliYear(const Context& context);       // 8
+std::vector<Row> figureCp932(const Context& context);         // 9
 
 // The measurements that run in a child process of the runner
 // ("--child save-jpeg ..."); returns the exit code.

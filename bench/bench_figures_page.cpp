@@ -29,7 +29,6 @@ namespace mekuri::bench {
 
 namespace {
 
-QString verdict(bool met) { return met ? QStringLiteral("ok") : QStringLiteral("MISS"); }
 
 // The naive preview image: the whole screen image drawn at printer
 // resolution, (PaperWidth + 150) x (PaperHeight + 150), then scaled down to

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("3"), figureMakePreview}, {QStringLiteral("4"), figureSaveJpeg},
         {QStringLiteral("5"), figureDecode},   {QStringLiteral("6"), figureRepaint},
         {QStringLiteral("7"), figureSettings}, {QStringLiteral("8"), figureCliYear},
+        {QStringLiteral("9"), figureCp932},
     };
 
     std::vector<Row> rows;

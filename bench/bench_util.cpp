@@ -134,6 +134,8 @@ QString formatRatio(double ratio) { return QString::number(ratio, 'f', 2); }
 
 QString formatMb(double megabytes) { return QString::number(megabytes, 'f', 1) + QStringLiteral(" MB"); }
 
+QString verdict(bool met) { return met ? QStringLiteral("ok") : QStringLiteral("MISS"); }
+
 void printTable(const std::vector<Row>& rows) {
     const QStringList header = {QStringLiteral("#"),        QStringLiteral("figure"),
                                 QStringLiteral("measured"), QStringLiteral("baseline"),

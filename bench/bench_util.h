@@ -62,6 +62,9 @@ struct Row {
     QString verdict;   // "ok", "MISS" or "—" (report only)
 };
 
+// "ok" when a target is met, else "MISS".
+QString verdict(bool met);
+
 QString formatMs(double ms);
 QString formatRatio(double ratio);
 QString formatMb(double megabytes);

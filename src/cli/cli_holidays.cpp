@@ -4,6 +4,7 @@
 
 #include "holidays/holiday_table.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace mekuri::cli {
@@ -39,7 +40,7 @@ int check(const QStringList& args, Io io) {
     // The program reads a missing file as "no holidays"; a check of a file
     // that is not there is a mistake worth saying.
     if (!QFileInfo(path).isFile()) {
-        io.err << "mekuri-cli: no such file: " << path << '\n';
+        io.err << "mekuri-cli: no such file: " << QDir::toNativeSeparators(path) << '\n';
         return 1;
     }
     const HolidayLoad load = loadHolidayFile(path);

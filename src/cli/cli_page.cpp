@@ -134,7 +134,7 @@ Status writePdf(const QString& path, const std::vector<std::shared_ptr<const Rec
                 const PrinterPageMetrics& m) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return Error{QStringLiteral("ファイル %1 に書き込めません。\n%2").arg(path, file.errorString())};
+        return Error{QStringLiteral("ファイル %1 に書き込めません。\n%2").arg(QDir::toNativeSeparators(path), file.errorString())};
     }
     {
         QPdfWriter writer(&file);
@@ -148,7 +148,7 @@ Status writePdf(const QString& path, const std::vector<std::shared_ptr<const Rec
                                 mm(m.RightUnprintable, m.PixelsPerInchX), mm(m.BottomUnprintable, m.PixelsPerInchY));
         writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, margins, QPageLayout::Millimeter));
         QPainter painter;
-        if (!painter.begin(&writer)) return Error{QStringLiteral("PDF を作れません: ") + path};
+        if (!painter.begin(&writer)) return Error{QStringLiteral("PDF を作れません: ") + QDir::toNativeSeparators(path)};
         for (size_t i = 0; i < pages.size(); ++i) {
             if (i > 0) writer.newPage();
             pages[i]->replay(painter);
@@ -156,7 +156,7 @@ Status writePdf(const QString& path, const std::vector<std::shared_ptr<const Rec
         painter.end();
     }
     if (!file.commit()) {
-        return Error{QStringLiteral("ファイル %1 に書き込めません。\n%2").arg(path, file.errorString())};
+        return Error{QStringLiteral("ファイル %1 に書き込めません。\n%2").arg(QDir::toNativeSeparators(path), file.errorString())};
     }
     return Status::success();
 }
@@ -286,7 +286,7 @@ int runPage(const QStringList& args, Io io) {
                 const Status s = format == Format::Pdf ? writePdf(path, {page}, metrics)
                                                        : writeImage(path, format, *page, div);
                 if (!s.ok()) return fail(io, s.error());
-                io.err << mm << "/12 " << name << " -> " << path << '\n';
+                io.err << mm << "/12 " << name << " -> " << QDir::toNativeSeparators(path) << '\n';
             } else {
                 pages.push_back(page);
                 io.err << mm << "/12 " << name << '\n';

@@ -1,5 +1,6 @@
 #include "holidays/holiday_csv.h"
 
+#include "settings/cp932.h"
 #include "settings/text_file.h"
 
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <optional>
 
 namespace mekuri {
 
@@ -31,21 +31,19 @@ Error lineError(int lineNo, const QString& line, const QString& reason) {
 // The first line (1-based) holding bytes that are not valid in the file's
 // encoding, or 0 when that cannot be told line by line (UTF-16).
 int firstUndecodableLine(const QByteArray& bytes, TextEncoding encoding) {
-    QByteArray body = bytes;
-    std::optional<QStringDecoder> decoder;
-    if (encoding == TextEncoding::Cp932) {
-        decoder.emplace("windows-31j");
-    } else if (encoding == TextEncoding::Utf8Bom) {
-        decoder.emplace(QStringDecoder::Utf8);
-        body = body.mid(3);
-    } else {
-        return 0;
-    }
+    if (encoding != TextEncoding::Cp932 && encoding != TextEncoding::Utf8Bom) return 0;
+    const QByteArray body = encoding == TextEncoding::Utf8Bom ? bytes.mid(3) : bytes;
     const QList<QByteArray> lines = body.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        decoder->resetState();
-        const QString text = decoder->decode(lines[i]);
-        if (decoder->hasError() || text.contains(QChar::ReplacementCharacter)) return int(i) + 1;
+        bool invalid = false;
+        if (encoding == TextEncoding::Cp932) {
+            decodeCp932(lines[i], &invalid);
+        } else {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString text = utf8.decode(lines[i]);
+            invalid = utf8.hasError() || text.contains(QChar::ReplacementCharacter);
+        }
+        if (invalid) return int(i) + 1;
     }
     return 0;
 }

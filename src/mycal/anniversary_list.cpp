@@ -3,6 +3,8 @@
 #include "settings/save_file.h"
 #include "settings/text_file.h"
 
+#include <QDir>
+
 namespace mekuri {
 
 Expected<QStringList> loadAnniversaryList(const QString& path) {
@@ -23,7 +25,7 @@ QByteArray anniversaryListBytes(const QStringList& lines) {
 Status saveAnniversaryList(const QString& path, const QStringList& lines) {
     const EncodedText encoded = encodeText(joinCrLf(lines, !lines.isEmpty()), TextEncoding::Cp932);
     if (encoded.lossy) {
-        return Error{QStringLiteral("記念日のリストに保存できない文字があります: ") + path};
+        return Error{QStringLiteral("記念日のリストに保存できない文字があります: ") + QDir::toNativeSeparators(path)};
     }
     return writeFileAtomic(path, encoded.bytes);
 }

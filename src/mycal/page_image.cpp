@@ -1,5 +1,6 @@
 #include "mycal/page_image.h"
 
+#include <QDir>
 #include <QIODevice>
 #include <QSaveFile>
 
@@ -290,7 +291,7 @@ template <typename Write>
 Status saveAtomically(const QString& path, Write&& write) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return Error{QStringLiteral("ファイル %1 に書き込めません。\n%2").arg(path, file.errorString())};
+        return Error{QStringLiteral("ファイル %1 に書き込めません。\n%2").arg(QDir::toNativeSeparators(path), file.errorString())};
     }
     const Status written = write(file);
     if (!written.ok()) {
@@ -298,7 +299,7 @@ Status saveAtomically(const QString& path, Write&& write) {
         return written;
     }
     if (!file.commit()) {
-        return Error{QStringLiteral("ファイル %1 に書き込めません。\n%2").arg(path, file.errorString())};
+        return Error{QStringLiteral("ファイル %1 に書き込めません。\n%2").arg(QDir::toNativeSeparators(path), file.errorString())};
     }
     return Status::success();
 }
@@ -366,7 +367,7 @@ Status savePageJpegFile(const RecordedPage& page, int divisor, const QString& pa
 Status saveImageFile(const QImage& image, const QString& path, const char* format) {
     return saveAtomically(path, [&](QIODevice& device) -> Status {
         if (image.isNull() || !image.save(&device, format)) {
-            return Error{QStringLiteral("画像を %1 に書き込めません。").arg(path)};
+            return Error{QStringLiteral("画像を %1 に書き込めません。").arg(QDir::toNativeSeparators(path))};
         }
         return Status::success();
     });

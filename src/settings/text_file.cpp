@@ -1,5 +1,7 @@
 #include "settings/text_file.h"
 
+#include "settings/cp932.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,9 +11,6 @@
 namespace mekuri {
 
 namespace {
-
-// ICU's "windows-31j" is Microsoft's CP932 (glibc's SHIFT_JIS is not).
-constexpr const char* kCp932Name = "windows-31j";
 
 bool startsWith(const QByteArray& bytes, std::initializer_list<unsigned char> mark) {
     if (bytes.size() < qsizetype(mark.size())) return false;
@@ -44,9 +43,7 @@ DecodedText decodeText(const QByteArray& bytes) {
         out.text = decodeWith(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3), &out.hadInvalidBytes);
     } else {
         out.encoding = TextEncoding::Cp932;
-        QStringDecoder decoder(kCp932Name, QStringConverter::Flag::Stateless);
-        out.text = decoder.decode(bytes);
-        out.hadInvalidBytes = decoder.hasError();
+        out.text = decodeCp932(bytes, &out.hadInvalidBytes);
     }
     return out;
 }
@@ -54,12 +51,9 @@ DecodedText decodeText(const QByteArray& bytes) {
 EncodedText encodeText(const QString& text, TextEncoding encoding) {
     EncodedText out;
     switch (encoding) {
-    case TextEncoding::Cp932: {
-        QStringEncoder encoder(kCp932Name, QStringConverter::Flag::Stateless);
-        out.bytes = encoder.encode(text);
-        out.lossy = encoder.hasError();
+    case TextEncoding::Cp932:
+        out.bytes = encodeCp932(text, &out.lossy);
         break;
-    }
     case TextEncoding::Utf8Bom:
         out.bytes = QByteArray("\xEF\xBB\xBF", 3) + text.toUtf8();
         break;
@@ -77,9 +71,7 @@ EncodedText encodeText(const QString& text, TextEncoding encoding) {
     return out;
 }
 
-bool cp932CanHold(const QString& text) {
-    return !encodeText(text, TextEncoding::Cp932).lossy;
-}
+bool cp932CanHold(const QString& text) { return canEncodeCp932(text); }
 
 QStringList splitLines(const QString& text) {
     QStringList lines;

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 namespace mekuri {
 namespace {
 
@@ -46,10 +48,11 @@ public:
     }
 };
 
-// Whether a shared object with this file is mapped into the process now.
-bool isMapped(const QString& libraryPath) {
+// Whether a shared object with this file is mapped into the process now;
+// nullopt where the system lists no mappings (/proc/self/maps is Linux's).
+std::optional<bool> isMapped(const QString& libraryPath) {
     QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly)) return false;
+    if (!maps.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray wanted = QFileInfo(libraryPath).canonicalFilePath().toUtf8();
     return maps.readAll().contains(wanted);
 }
@@ -99,7 +102,9 @@ TEST_F(VersionWindowTest, LibraryWithoutFormViewWarnsAndIsUnloaded) {
     showVersionWindow(nullptr, path);
     ASSERT_EQ(m_dialogs.warnings.size(), 1);
     EXPECT_EQ(m_dialogs.warnings[0], QStringLiteral("DLL内の関数が見つかりません"));
-    EXPECT_FALSE(isMapped(path));
+    const std::optional<bool> mapped = isMapped(path);
+    if (!mapped) GTEST_SKIP() << "no /proc/self/maps here: that the library was unloaded is not checked";
+    EXPECT_FALSE(*mapped);
 }
 
 TEST_F(VersionWindowTest, TextsHandedToTheLibrary) {
@@ -120,7 +125,7 @@ TEST_F(VersionWindowTest, RealLibraryShowsTheVersionTextsModallyOverTheOwner) {
     QStringList shown;
     QWidget* shownParent = nullptr;
     bool wasModal = false;
-    bool mappedWhileShown = false;
+    std::optional<bool> mappedWhileShown;
     QTimer::singleShot(0, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
         if (!dialog) return;
@@ -134,14 +139,18 @@ TEST_F(VersionWindowTest, RealLibraryShowsTheVersionTextsModallyOverTheOwner) {
 
     EXPECT_TRUE(m_dialogs.warnings.isEmpty());
     ASSERT_TRUE(wasModal);
-    EXPECT_TRUE(mappedWhileShown);
     EXPECT_EQ(shownParent, &owner);
     const QString all = shown.join(u'\n');
     EXPECT_TRUE(shown.contains(versionProductLine())) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("３．７０"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("2000-2019"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("わたしのカレンダー")));
-    EXPECT_FALSE(isMapped(path));
+    const std::optional<bool> mappedAfter = isMapped(path);
+    if (!mappedWhileShown || !mappedAfter) {
+        GTEST_SKIP() << "no /proc/self/maps here: the loading and unloading of the library are not checked";
+    }
+    EXPECT_TRUE(*mappedWhileShown);
+    EXPECT_FALSE(*mappedAfter);
 }
 
 // A caller that does not pass the agreed code gets no window (and no hang).

@@ -13,6 +13,9 @@ namespace mekuri {
 namespace {
 
 TEST(Shell, StartDetachedRunsTheProgramWithItsArguments) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "the started program is /bin/sh, which only Unix systems have";
+#endif
     test::TempProgramDir dir;
     const QString marker = dir.path(QStringLiteral("started"));
     QString error;

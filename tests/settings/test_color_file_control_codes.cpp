@@ -21,14 +21,15 @@ TEST(ColorFileTexts, EveryByteBelow80SurvivesWriteAndRead) {
 }
 
 TEST(ColorFileTexts, UndecodableBytesReadOnceThenStayTheSame) {
-    // A short string with a byte the code page does not define: whatever it
+    // A short string with bytes the code page does not define (0x85 is a
+    // lead byte without characters, so "\x85B" is no character): whatever it
     // reads as, writing and reading again gives the same state.
     ColorDialogState written;
     written.customColors = {QStringLiteral("A~B")};
     QByteArray file = serializeColorFile(written);
     const qsizetype at = file.indexOf("A~B");
     ASSERT_GE(at, 0);
-    file[at + 1] = char(0xa0);
+    file[at + 1] = char(0x85);
     ColorDialogState first;
     ASSERT_TRUE(parseColorFile(file, first).ok());
     ASSERT_EQ(first.customColors.size(), 1);

@@ -1,8 +1,9 @@
 #include "test_support.h"
 
+#include "settings/cp932.h"
+
 #include <QDir>
 #include <QFile>
-#include <QStringEncoder>
 
 #include <stdexcept>
 
@@ -48,9 +49,9 @@ void writeFileBytes(const QString& path, const QByteArray& bytes) {
 }
 
 QByteArray cp932(const QString& text) {
-    QStringEncoder enc("windows-31j");
-    QByteArray out = enc.encode(text);
-    if (enc.hasError()) throw std::runtime_error("text has no CP932 form");
+    bool unencodable = false;
+    QByteArray out = encodeCp932(text, &unencodable);
+    if (unencodable) throw std::runtime_error("text has no CP932 form");
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/system_colors.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -61,6 +62,7 @@ TF_MAIN::TF_MAIN(const AppPaths& paths, QWidget* parent) : QMainWindow(parent), 
     setUpDatesFeature();
     setUpHolidaysFeature();
     setUpHolidayYearFeature();
+    setUpHolidaySourceFeature();
     setUpBookmarksFeature();
     setUpAppearanceFeature();
     setUpPrintFeature();
@@ -89,8 +91,9 @@ void TF_MAIN::buildControls() {
     m_calendar->setColor(MonthCalendar::TitleBackground, colorFromValue(kClActiveCaption));
     m_calendar->setColor(MonthCalendar::TitleText, colorFromValue(kClWhite));
     m_calendar->setColor(MonthCalendar::TrailingText, colorFromValue(kClInactiveCaptionText));
-    m_calendar->setMonthInfoHandler(
-        [this](int month) { return MonthCalendar1GetMonthInfo(month); });
+    m_calendar->setMonthInfoHandler([this](int year, int month) {
+        return m_holidaySource == HolidaySource::Law ? lawBoldMask(year, month) : MonthCalendar1GetMonthInfo(month);
+    });
     setCentralWidget(m_calendar);
 
     m_statusBar = new QStatusBar(this);
@@ -208,6 +211,19 @@ void TF_MAIN::buildMenus() {
              QStringLiteral("休日(horiday.txt)を変更します"));
     addEntry(m_setteiMenu, "POP_KYUJITSU_NEN", QStringLiteral("年を指定して休日を作成..."),
              QStringLiteral("指定した年の休日(horiday.txt)を作成します"));
+    m_setteiMenu->addSeparator();
+    // Where the holidays come from: the file (the default) or the law, year by
+    // year; below the commands that work on the file, as a group of their own.
+    QAction* sourceFile = addEntry(m_setteiMenu, "POP_KYUJITSU_FILE", QStringLiteral("休日ファイルを使う"),
+                                   QStringLiteral("休日(horiday.txt)の日を毎年の休日とします"));
+    QAction* sourceLaw = addEntry(m_setteiMenu, "POP_KYUJITSU_AUTO", QStringLiteral("祝日を毎年自動計算する"),
+                                  QStringLiteral("その年の祝日を祝日法から計算します"));
+    auto* sourceGroup = new QActionGroup(m_setteiMenu);
+    for (QAction* a : {sourceFile, sourceLaw}) {
+        a->setCheckable(true);
+        sourceGroup->addAction(a);
+    }
+    sourceFile->setChecked(true);
     m_setteiMenu->addSeparator();
     addEntry(m_setteiMenu, "POP_HELP", QStringLiteral("説明書"));
     addEntry(m_setteiMenu, "POP_README", QStringLiteral("お読み下さい"));
@@ -487,7 +503,9 @@ void TF_MAIN::FormCreate() {
     if (!menuDisplay->isChecked()) setStatusText(menuDisplayNote());
     // 11. Today; the selected date is not remembered between runs.
     m_calendar->setSelectedDate(QDate::currentDate());
-    // 12.
+    // 12. The holiday source first: the calendar asks for its bold days as
+    // soon as the table is in.
+    applyHolidaySource(readHolidaySource(ini));
     LoadHolidayTable();
     // 13.
     m_hintHandlerInstalled = true;

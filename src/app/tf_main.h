@@ -12,6 +12,7 @@
 // own tf_main_<feature>.cpp. Closing the window (FormCloseQuery) writes the
 // geometry and the menu display to the settings file.
 
+#include "holidays/holiday_source.h"
 #include "holidays/holiday_table.h"
 #include "settings/app_paths.h"
 #include "settings/color_file.h"
@@ -172,6 +173,18 @@ public:
     void POP_KYUJITSU_NENClick();
     // ---- end of a holiday file for a chosen year ----
 
+    // ---- the holiday source (tf_main_holiday_source.cpp) ----
+    void setUpHolidaySourceFeature();
+    // "休日ファイルを使う" / "祝日を毎年自動計算する": stores the choice and
+    // redraws the calendar with it.
+    void POP_KYUJITSU_FILEClick();
+    void POP_KYUJITSU_AUTOClick();
+    HolidaySource holidaySource() const { return m_holidaySource; }
+    // The status-line ending for a clicked day: two blanks and the day's
+    // holiday name when holidays come from the law, else nothing.
+    QString holidayNameSuffix(const QDate& date) const;
+    // ---- end of the holiday source ----
+
     // ---- bookmarks (tf_main_bookmarks.cpp) ----
     void setUpBookmarksFeature();
     // Startup step 8: the bookmark entries from the SHIORI_DAY section of
@@ -226,6 +239,8 @@ private:
     void FormCreate();
     void applyColorFiles();
     void LoadHolidayTable();
+    // Takes source as the holiday source: menu check and calendar.
+    void applyHolidaySource(HolidaySource source);
     // Close: writes the geometry and the menu display; never refuses.
     void FormCloseQuery();
     // The application's current hint changed (pointing at an entry or a
@@ -235,6 +250,7 @@ private:
     AppPaths m_paths;
     ColorDialogState m_colorDialog;
     HolidayTable m_holidayTable;
+    HolidaySource m_holidaySource = HolidaySource::File;
 
     MonthCalendar* m_calendar = nullptr;
     QToolBar* m_toolBar = nullptr;

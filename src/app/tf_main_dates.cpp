@@ -122,7 +122,8 @@ void TF_MAIN::MonthCalendar1Click() {
         releaseStartButton();
         return;
     }
-    setStatusText(FormatDateText(FMT_WAREKI_STATUS, clicked) + zodiacText(clicked.year()));
+    setStatusText(FormatDateText(FMT_WAREKI_STATUS, clicked) + zodiacText(clicked.year()) +
+                  holidayNameSuffix(clicked.toQDate()));
 }
 
 void TF_MAIN::POP_KAISHI_ADDClick() {

@@ -5,6 +5,7 @@
 // export encodes them.
 #include "cli/commands.h"
 
+#include "holidays/holiday_source.h"
 #include "holidays/holiday_table.h"
 #include "mycal/anniversary_list.h"
 #include "mycal/page_drawing.h"
@@ -26,6 +27,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace mekuri::cli {
@@ -33,13 +35,16 @@ namespace mekuri::cli {
 namespace {
 
 const char* kUsage =
-    "usage: mekuri-cli page --month YYYY-MM --out FILE [--dir DIR] [--divisor N]\n"
+    "usage: mekuri-cli page --month YYYY-MM --out FILE [--dir DIR] [--divisor N] [--holidays file|law]\n"
     "       mekuri-cli page --year YYYY --out-dir DIR [--format jpg|bmp|png|pdf] [--dir DIR] [--divisor N]\n"
-    "       mekuri-cli page --year YYYY --out FILE.pdf [--dir DIR]\n"
+    "                       [--holidays file|law]\n"
+    "       mekuri-cli page --year YYYY --out FILE.pdf [--dir DIR] [--holidays file|law]\n"
     "  renders the My Calendar page with the settings, picture, anniversaries and\n"
     "  holidays of the program folder DIR (default: the tool's own folder);\n"
     "  the format follows the file's extension (.jpg .jpeg .bmp .png .pdf);\n"
-    "  --divisor divides the image size (default: the folder's Syuku setting)\n";
+    "  --divisor divides the image size (default: the folder's Syuku setting);\n"
+    "  --holidays takes the red days from the holiday file or from the law's\n"
+    "  holidays of each page's year (default: the folder's choice)\n";
 
 enum class Format { Jpeg, Bmp, Png, Pdf };
 
@@ -56,10 +61,12 @@ std::optional<Format> formatOf(const QString& suffix) {
 struct FolderInputs {
     PageInputs base;
     HolidayTable holidays;
+    HolidaySource holidaySource = HolidaySource::File;
     int divisor = 3;
 };
 
-Expected<FolderInputs> readFolder(const AppPaths& paths) {
+// source: the --holidays choice, else the folder's.
+Expected<FolderInputs> readFolder(const AppPaths& paths, std::optional<HolidaySource> source) {
     FolderInputs f;
     Expected<IniFile> ini = IniFile::load(paths.iniFile());
     if (!ini.ok()) return Error{ini.error()};
@@ -81,6 +88,7 @@ Expected<FolderInputs> readFolder(const AppPaths& paths) {
     if (fonts.isEmpty()) return Error{QStringLiteral("プリンタのフォントがありません")};
     f.base.fontFamily = (p.fontIndex >= 0 && p.fontIndex < fonts.size()) ? fonts[p.fontIndex] : fonts.first();
     f.divisor = qBound(1, ini->readInteger(QStringLiteral("SETTEI"), QStringLiteral("Syuku"), 3), 15);
+    f.holidaySource = source.value_or(readHolidaySource(ini.value()));
 
     ColorDialogState color;
     if (const Status read = ReadColorFile(paths.file(QStringLiteral("mkrikinc.dat")), color); !read.ok()) {
@@ -91,7 +99,10 @@ Expected<FolderInputs> readFolder(const AppPaths& paths) {
     if (!list.ok()) return Error{list.error()};
     f.base.anniversaries = list.value();
 
-    const HolidayLoad holidays = loadHolidayFile(paths.file(QStringLiteral("horiday.txt")));
+    // The law needs no file: a faulty one does not stop a page of the law's days.
+    const HolidayLoad holidays = f.holidaySource == HolidaySource::File
+                                     ? loadHolidayFile(paths.file(QStringLiteral("horiday.txt")))
+                                     : HolidayLoad{};
     if (holidays.fault) {
         return Error{QStringLiteral("horiday.txt: %1月 %2番目: %3")
                          .arg(holidays.fault->month)
@@ -124,7 +135,7 @@ std::shared_ptr<const RecordedPage> recordMonth(const FolderInputs& f, int year,
                                                 const PrinterPageMetrics& metrics) {
     PageInputs in = f.base;
     in.displayedDate = QDate(year, month, 1);
-    in.holidays = f.holidays.rows[month - 1];
+    setHolidays(in, f.holidays, f.holidaySource);
     return recordPage(in, metrics);
 }
 
@@ -175,6 +186,26 @@ Status writeImage(const QString& path, Format format, const RecordedPage& page, 
     return Error{QStringLiteral("unsupported format")};
 }
 
+// In file mode, one line naming the days of months first..last of year that
+// the file and the law's holidays of that year disagree on.
+void warnIfFileDiffersFromLaw(const FolderInputs& f, int year, int first, int last, Io io) {
+    if (f.holidaySource != HolidaySource::File) return;
+    const HolidayDifference diff = compareWithLaw(f.holidays, year);
+    QStringList days;
+    auto inRange = [&](const QDate& d) { return d.month() >= first && d.month() <= last; };
+    for (const QDate& d : diff.onlyByLaw) {
+        if (inRange(d)) days << d.toString(Qt::ISODate) + QStringLiteral(" (") + lawHolidayName(d) + u')';
+    }
+    for (const QDate& d : diff.onlyInFile) {
+        if (inRange(d)) days << d.toString(Qt::ISODate) + QStringLiteral(" (not a holiday by law)");
+    }
+    if (days.isEmpty()) return;
+    std::sort(days.begin(), days.end());
+    io.err << "mekuri-cli: warning: " << year << ": the holiday file's days differ from the law's: "
+           << days.join(QStringLiteral(", ")) << "; --holidays law uses the law's holidays of each year\n";
+    io.err.flush();
+}
+
 int fail(Io io, const QString& message) {
     io.err << "mekuri-cli: " << message << '\n';
     return 1;
@@ -185,6 +216,7 @@ int fail(Io io, const QString& message) {
 int runPage(const QStringList& args, Io io) {
     QString month, year, out, outDir, dir = toolFolder(), formatName;
     std::optional<int> divisor;
+    std::optional<HolidaySource> holidaySource;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -199,6 +231,13 @@ int runPage(const QStringList& args, Io io) {
         else if (a == QStringLiteral("--out-dir")) outDir = v;
         else if (a == QStringLiteral("--dir")) dir = v;
         else if (a == QStringLiteral("--format")) formatName = v;
+        else if (a == QStringLiteral("--holidays")) {
+            holidaySource = holidaySourceFromName(v);
+            if (!holidaySource) {
+                io.err << "mekuri-cli: --holidays is file or law\n";
+                return 2;
+            }
+        }
         else if (a == QStringLiteral("--divisor")) {
             bool ok = false;
             const int n = v.toInt(&ok);
@@ -260,8 +299,9 @@ int runPage(const QStringList& args, Io io) {
         format = *f;
     }
 
-    Expected<FolderInputs> folder = readFolder(AppPaths::fromFolder(dir));
+    Expected<FolderInputs> folder = readFolder(AppPaths::fromFolder(dir), holidaySource);
     if (!folder.ok()) return fail(io, folder.error());
+    warnIfFileDiffersFromLaw(folder.value(), y, month.isEmpty() ? 1 : m, month.isEmpty() ? 12 : m, io);
     const int div = divisor.value_or(folder->divisor);
     const PrinterPageMetrics metrics = pageMetrics();
 

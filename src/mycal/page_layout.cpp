@@ -20,6 +20,15 @@ void setHolidays(PageInputs& inputs, const HolidayTable& table) {
     inputs.holidaySlotCount = table.slotCount;
 }
 
+void setHolidays(PageInputs& inputs, const HolidayTable& table, HolidaySource source) {
+    if (source == HolidaySource::File || !inputs.displayedDate.isValid()) {
+        setHolidays(inputs, table);
+        return;
+    }
+    inputs.holidays = lawHolidayRow(inputs.displayedDate.year(), inputs.displayedDate.month());
+    inputs.holidaySlotCount = int(inputs.holidays.size());
+}
+
 int PageLayout::weekdayFontHeight(int notation) const {
     if (notation == 0) return japaneseWeekdayFontHeight;
     if (notation == 1) return englishWeekdayFontHeight;

@@ -6,6 +6,7 @@
 // and height the page is drawn with, so the layout is testable without any
 // window. All quantities are printer pixels; every conversion truncates.
 
+#include "holidays/holiday_source.h"
 #include "holidays/holiday_table.h"
 #include "platform/printer.h"
 
@@ -42,6 +43,9 @@ struct PageInputs {
 // Fills holidays and holidaySlotCount from the row of table for the month of
 // inputs.displayedDate (which must be set).
 void setHolidays(PageInputs& inputs, const HolidayTable& table);
+// The same from the chosen source: the file's row, or the law's days of the
+// displayed month's own year (ten slots).
+void setHolidays(PageInputs& inputs, const HolidayTable& table, HolidaySource source);
 
 // n millimetres at dpi dots per inch: trunc(n * dpi / 25.4), computed exactly.
 int mmToPixels(int mm, int dpi);

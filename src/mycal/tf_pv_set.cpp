@@ -175,7 +175,9 @@ int TF_PV_SET::openFor(const QDate& selected) {
 
 void TF_PV_SET::prepareOpening(const QDate& selected) {
     // 1. The switches and the picture path; nothing is written here.
-    const MyCalSwitches s = readMyCalSwitches(IniFile::loadOrEmpty(m_paths.iniFile()));
+    const IniFile ini = IniFile::loadOrEmpty(m_paths.iniFile());
+    const MyCalSwitches s = readMyCalSwitches(ini);
+    m_holidaySource = readHolidaySource(ini);
     CHK_PIC_DISP->setChecked(s.disp);
     CHK_FRAME->setChecked(s.frame);
     RDO_JPG_QT->setItemIndex(s.jpegQuality);
@@ -227,8 +229,11 @@ PageInputs TF_PV_SET::pageInputs() const {
     in.anniversariesShown = CHK_KINEN_ON->isChecked();
     in.anniversaryColor = anniversaryColor();
     in.anniversaries = listLines();
-    if (m_selectedDate.isValid()) in.holidays = m_holidays.rows[m_selectedDate.month() - 1];
-    in.holidaySlotCount = m_holidays.slotCount;
+    if (m_selectedDate.isValid()) {
+        setHolidays(in, m_holidays, m_holidaySource);
+    } else {
+        in.holidaySlotCount = m_holidays.slotCount;
+    }
     in.picture = m_pagePicture;
     return in;
 }

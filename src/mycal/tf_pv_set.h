@@ -136,6 +136,8 @@ private:
     AppPaths m_paths;
     ColorDialogState& m_colorDialog;
     const HolidayTable& m_holidays;
+    // Read from the settings file at each opening.
+    HolidaySource m_holidaySource = HolidaySource::File;
     std::function<void(QWidget*)> m_pleaseWait;
     QString m_picturePath;
     QImage m_pagePicture;

@@ -67,7 +67,7 @@ struct MonthCalendar::Impl {
     int firstDow = 0;
     std::array<QColor, 6> colors;
     bool weekNumbers = true;
-    MonthInfoHandler handler;
+    YearMonthInfoHandler handler;
     int firstMonth = 0;  // month index of block 0
 
     // Layout, from the font and the size.
@@ -243,7 +243,7 @@ void MonthCalendar::Impl::askIfChanged(bool force) {
     // first row holds 1 to 7 earlier days, the last block at least 4 later.
     const int from = monthIndex(gridStart(0));
     const int to = monthIndex(gridStart(count() - 1).addDays(7 * kWeeks - 1));
-    for (int m = from; m <= to; ++m) bold[m] = handler(m % 12 + 1);
+    for (int m = from; m <= to; ++m) bold[m] = handler(m / 12, m % 12 + 1);
     q->update();
 }
 
@@ -601,6 +601,14 @@ void MonthCalendar::setWeekNumbers(bool on) {
 bool MonthCalendar::weekNumbers() const { return d->weekNumbers; }
 
 void MonthCalendar::setMonthInfoHandler(MonthInfoHandler handler) {
+    if (!handler) {
+        setMonthInfoHandler(YearMonthInfoHandler());
+        return;
+    }
+    setMonthInfoHandler(YearMonthInfoHandler([handler = std::move(handler)](int, int month) { return handler(month); }));
+}
+
+void MonthCalendar::setMonthInfoHandler(YearMonthInfoHandler handler) {
     d->handler = std::move(handler);
     d->askIfChanged(true);
 }

@@ -37,6 +37,9 @@ public:
     // Answers the bold-day request for one month (1 to 12, no year): bit d-1
     // set means day d is drawn bold.
     using MonthInfoHandler = std::function<quint32(int month)>;
+    // The same request with the month's year, for holidays that differ from
+    // year to year.
+    using YearMonthInfoHandler = std::function<quint32(int year, int month)>;
 
     explicit MonthCalendar(QWidget* parent = nullptr);
     ~MonthCalendar() override;
@@ -65,6 +68,7 @@ public:
 
     // Installs the bold-day handler and asks it again for every month shown.
     void setMonthInfoHandler(MonthInfoHandler handler);
+    void setMonthInfoHandler(YearMonthInfoHandler handler);
     // Asks the handler again (for example after the table changed).
     void refreshMonthInfo();
 

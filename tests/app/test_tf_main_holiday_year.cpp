@@ -120,7 +120,7 @@ TEST_F(HolidayYearTest, EntrySitsAfterTheOtherHolidayEntries) {
     ASSERT_LT(at + 2, entries.size());
     EXPECT_EQ(entries[at - 1], m_window->action("POP_KYUJITSU"));
     EXPECT_TRUE(entries[at + 1]->isSeparator());
-    EXPECT_EQ(entries[at + 2], m_window->action("POP_HELP"));
+    EXPECT_EQ(entries[at + 2], m_window->action("POP_KYUJITSU_FILE"));
 }
 
 // On Yes the working file is exactly the generated file of the year, the

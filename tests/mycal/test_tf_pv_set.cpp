@@ -296,6 +296,23 @@ TEST_F(SettingsWindowTest, StoredRadioItemsAreBroughtIntoRange) {
     }
 }
 
+TEST_F(SettingsWindowTest, PageHolidaysFollowTheStoredHolidaySource) {
+    holidays.slotCount = 10;
+    holidays.rows[8] = {20, 23, 0, 0, 0, 0, 0, 0, 0, 0};  // a 2027 file's September
+    const std::array<qint32, 10> fileRow = holidays.rows[8];
+    const std::array<qint32, 10> law2026{21, 22, 23, 0, 0, 0, 0, 0, 0, 0};
+    const struct {
+        const char* ini;
+        std::array<qint32, 10> expected;
+    } cases[] = {{"", fileRow}, {"[KYUJITSU_MODE]\r\n0=0\r\n", fileRow}, {"[KYUJITSU_MODE]\r\n0=1\r\n", law2026}};
+    for (const auto& c : cases) {
+        writeIni(QString::fromLatin1(c.ini));
+        window->prepareOpening(QDate(2026, 9, 10));
+        EXPECT_EQ(window->pageInputs().holidays, c.expected) << c.ini;
+        window->finishClosing();
+    }
+}
+
 TEST_F(SettingsWindowTest, OpeningWithoutTheListFileFailsAndWritesNothing) {
     QFile::remove(dir.path(QStringLiteral("mkrikils.txt")));
     EXPECT_ANY_THROW(window->openFor(QDate(2019, 5, 1)));

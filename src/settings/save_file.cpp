@@ -67,8 +67,10 @@ void syncFolder(const QString& folder) {
 
 QString tempNameFor(const QString& target) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    // The system generator: a seeded one would give a forked process (the
+    // program restarting itself, a second instance) the same names again.
     QString suffix;
-    for (int i = 0; i < 6; ++i) suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(36)]);
+    for (int i = 0; i < 6; ++i) suffix += QLatin1Char(kLetters[QRandomGenerator::system()->bounded(36)]);
     return target + QLatin1Char('.') + suffix;
 }
 

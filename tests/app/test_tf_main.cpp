@@ -247,6 +247,8 @@ struct UnwritableCase {
     } kind;
 };
 
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
+
 class UnwritableTest : public MainWindowTest,
                        public ::testing::WithParamInterface<UnwritableCase> {
 protected:

@@ -7,45 +7,21 @@
 # ending once it is answered.
 #   tests/e2e/run_e2e_full_disk.sh <folder holding mekuri and its shipped files>
 set -euo pipefail
-program_dir="$(realpath "${1:?usage: run_e2e_full_disk.sh <program folder>}")"
-python=/usr/bin/python3
-[ -x "$python" ] || python=python3
-export E2E_PYTHON="$python"
-for tool in xvfb-run xdotool "$python"; do
-  command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
-done
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cp -r "$program_dir"/. "$work"/
-rm -f "$work"/*.png
+source "$(dirname "$0")/e2e_setup.sh"
 # Nickname, week start and a bookmark: what an emptied file used to lose.
 printf '[MY_NAME]\r\n0=nick\r\n\r\n[FIRST_DAY]\r\n0=3\r\n\r\n[SHIORI_DAY]\r\n101=a\r\n201=2019/05/01\r\n\r\n' \
   > "$work/mkri.ini"
 cp "$work/mkri.ini" "$work/before.ini"
-export E2E_DIR="$work"
 
 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
   set -euo pipefail
   unset QT_QPA_PLATFORM
   ( trap "" XFSZ; ulimit -f 0; exec "$E2E_DIR/mekuri" ) &
   pid=$!
-  close() {
-    "$E2E_PYTHON" - "$1" <<PY
-import sys
-from Xlib import X, display, protocol
-d = display.Display()
-w = d.create_resource_object("window", int(sys.argv[1]))
-ev = protocol.event.ClientMessage(window=w, client_type=d.intern_atom("WM_PROTOCOLS"),
-                                  data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
-w.send_event(ev, event_mask=X.NoEventMask)
-d.flush()
-PY
-  }
   wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || {
     echo "e2e: the main window did not appear" >&2; kill "$pid" 2>/dev/null; exit 1; }
   sleep 0.5
-  close "$wid"
+  "$E2E_PYTHON" "$E2E_CLOSE" "$wid"
   box=""
   for _ in $(seq 50); do
     box=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$wid" | head -n 1 || true)
@@ -56,7 +32,7 @@ PY
   title=$(xdotool getwindowname "$box")
   [ "$title" = "ﾎﾟﾛﾝのあなたに合わせたｶﾚﾝﾀﾞｰ" ] || { echo "e2e: unexpected window \"$title\"" >&2; kill "$pid"; exit 1; }
   cmp -s "$E2E_DIR/mkri.ini" "$E2E_DIR/before.ini" || { echo "e2e: the settings file changed" >&2; kill "$pid"; exit 1; }
-  close "$box"
+  "$E2E_PYTHON" "$E2E_CLOSE" "$box"
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
     echo "e2e: the program did not end after the report" >&2; kill "$pid"; exit 1

@@ -1,6 +1,7 @@
 #include "mycal/tf_prev.h"
 
 #include "mycal/page_drawing.h"
+#include "mycal/page_image.h"
 #include "mycal/tf_pic_save.h"
 #include "platform/command_guard.h"
 #include "platform/dialogs.h"
@@ -568,21 +569,23 @@ void TF_PREV::TOOL_PRNSETClick() {
 void TF_PREV::SPD_PRTClick() {
     if (dialogs().confirm(QStringLiteral("用紙をセットして下さい。印刷を実行しますか？"), false) != Answer::Yes) return;
     QPrinter& printer = currentPrinter();
-    // The PDF printer stands in for a missing system printer: it needs a file.
-    const QString previousFile = printer.outputFileName();
+    printer.setDocName(QStringLiteral("カレンダー印刷"));
+    // The PDF printer stands in for a missing system printer: it needs a
+    // file, written as every saved file is (complete, or the old one kept
+    // and the failure reported); a printer writing it itself would not say
+    // when the disk is full.
     if (isPdfPrinter()) {
         const std::optional<QString> file =
             dialogs().saveFile(QString(), QStringLiteral("PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"),
                                QStringLiteral("カレンダー印刷"));
         if (!file) return;
-        printer.setOutputFileName(*file);
+        std::vector<std::shared_ptr<const RecordedPage>> pages;
+        for (int i = 0; i < PrintPreview1.PageCount(); ++i) pages.push_back(PrintPreview1.GetPage(i));
+        throwIfFailed(savePdfFile(*file, pages, printer.pageLayout(), printer.resolution()));
+        return;
     }
-    printer.setDocName(QStringLiteral("カレンダー印刷"));
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (isPdfPrinter()) printer.setOutputFileName(previousFile);
-        throw CommandError(QStringLiteral("印刷を開始できません"));
-    }
+    if (!painter.begin(&printer)) throw CommandError(QStringLiteral("印刷を開始できません"));
     try {
         for (int i = 0; i < PrintPreview1.PageCount(); ++i) {
             if (i > 0 && !printer.newPage()) throw CommandError(QStringLiteral("次の用紙に進めません"));
@@ -591,12 +594,9 @@ void TF_PREV::SPD_PRTClick() {
     } catch (...) {
         printer.abort();
         painter.end();
-        if (isPdfPrinter()) printer.setOutputFileName(previousFile);
         throw;
     }
-    const bool ended = painter.end();
-    if (isPdfPrinter()) printer.setOutputFileName(previousFile);
-    if (!ended) throw CommandError(QStringLiteral("印刷を終了できません"));
+    if (!painter.end()) throw CommandError(QStringLiteral("印刷を終了できません"));
 }
 
 void TF_PREV::SPD_SAVEClick() {

@@ -9,6 +9,7 @@
 #include "settings/color_file.h"
 #include "settings/ini_file.h"
 #include "settings/save_file.h"
+#include "support/full_disk.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 // Readable rectangles in failure messages.
 inline void PrintTo(const QRect& r, std::ostream* os) {
@@ -238,8 +240,14 @@ TEST_F(MainWindowTest, EndCommandClosesThroughTheSameCloseHandling) {
 
 struct UnwritableCase {
     const char* name;
-    bool readOnlyFile;  // else: the replacing commit fails (a full disk)
+    enum Kind {
+        ReadOnlyFile,
+        FailedReplace,  // the commit refused by the test hook
+        FileSizeLimit,  // the writes themselves fail, as on a full disk
+    } kind;
 };
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnwritableTest : public MainWindowTest,
                        public ::testing::WithParamInterface<UnwritableCase> {
@@ -252,15 +260,25 @@ protected:
 };
 
 TEST_P(UnwritableTest, SettingsThatCannotBeWrittenAreReportedOnceAndTheWindowCloses) {
-    const QByteArray before = QByteArrayLiteral("[Form]\r\nLEFT=60\r\n\r\n");
+    // Nickname, bookmark and week start: what an emptied file used to lose.
+    const QByteArray before = QByteArrayLiteral(
+        "[Form]\r\nLEFT=60\r\n\r\n[MY_NAME]\r\n0=nick\r\n\r\n[FIRST_DAY]\r\n0=3\r\n\r\n"
+        "[SHIORI_DAY]\r\n101=a\r\n201=2019/05/01\r\n\r\n");
     dir.write(QStringLiteral("mkri.ini"), before);
     auto w = open();
-    if (GetParam().readOnlyFile) {
+    std::optional<test::FileSizeLimit> limit;
+    switch (GetParam().kind) {
+    case UnwritableCase::ReadOnlyFile:
         QFile::setPermissions(dir.path(QStringLiteral("mkri.ini")), QFile::ReadOwner | QFile::ReadGroup);
-    } else {
-        setCommitHookForTesting([](const QString&) { return false; });
+        break;
+    case UnwritableCase::FailedReplace: setCommitHookForTesting([](const QString&) { return false; }); break;
+    case UnwritableCase::FileSizeLimit:
+        limit.emplace(before.size());
+        ASSERT_TRUE(limit->ok());
+        break;
     }
     w->close();
+    limit.reset();
     EXPECT_FALSE(w->isVisible());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].kind, MessageIcon::Error);
@@ -269,8 +287,9 @@ TEST_P(UnwritableTest, SettingsThatCannotBeWrittenAreReportedOnceAndTheWindowClo
 }
 
 INSTANTIATE_TEST_SUITE_P(Close, UnwritableTest,
-                         ::testing::Values(UnwritableCase{"read_only_file", true},
-                                           UnwritableCase{"failed_replace", false}),
+                         ::testing::Values(UnwritableCase{"read_only_file", UnwritableCase::ReadOnlyFile},
+                                           UnwritableCase{"failed_replace", UnwritableCase::FailedReplace},
+                                           UnwritableCase{"full_disk", UnwritableCase::FileSizeLimit}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- menu display ----

@@ -9,6 +9,7 @@
 #include "settings/color_file.h"
 #include "settings/ini_file.h"
 #include "settings/save_file.h"
+#include "support/full_disk.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +306,23 @@ TEST_F(AppearanceTest, UnwritableBodyFileShowsTheColourKeepsTheOldBytesAndReport
     EXPECT_EQ(w->bodyColor(), QColor(Qt::red));
     EXPECT_EQ(dir.read(QStringLiteral("mkribodc.dat")), before);
     EXPECT_EQ(dialogs.texts(MessageIcon::Error).size(), 1);
+}
+
+// The same on a full disk: the writes themselves fail (a file-size limit).
+TEST_F(AppearanceTest, BodyColourOnAFullDiskKeepsTheOldBytesAndReports) {
+    writeColorFiles({});
+    auto w = open();
+    const QByteArray before = dir.read(QStringLiteral("mkribodc.dat"));
+    dialogs.colorAnswers.push_back(0x000000FFu);
+    {
+        test::FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.ok());
+        w->action("POP_BODY_C")->trigger();
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("mkribodc.dat")), before);
+    const QStringList errors = dialogs.texts(MessageIcon::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("mkribodc.dat"))) << qPrintable(errors[0]);
 }
 
 TEST_F(AppearanceTest, BadBodyFileStopsBeforeTheChooserOpens) {

@@ -6,20 +6,7 @@
 # settings file then holds the window's geometry and the menu display.
 #   tests/e2e/run_e2e.sh <folder holding mekuri and its shipped files>
 set -euo pipefail
-program_dir="$(realpath "${1:?usage: run_e2e.sh <program folder>}")"
-# The Debian python (python3-xlib), even when another python3 comes first.
-python=/usr/bin/python3
-[ -x "$python" ] || python=python3
-export E2E_PYTHON="$python"
-for tool in xvfb-run xdotool "$python"; do
-  command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
-done
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cp -r "$program_dir"/. "$work"/
-rm -f "$work/mkri.ini" "$work"/*.png
-export E2E_DIR="$work"
+source "$(dirname "$0")/e2e_setup.sh"
 
 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
   set -euo pipefail
@@ -40,18 +27,7 @@ xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
   xdotool windowmove --sync "$wid" 100 80 || xdotool windowmove "$wid" 100 80
   sleep 0.5
 
-  "$E2E_PYTHON" - "$wid" <<PY
-import sys
-from Xlib import X, display, protocol
-d = display.Display()
-w = d.create_resource_object("window", int(sys.argv[1]))
-protocols = d.intern_atom("WM_PROTOCOLS")
-delete = d.intern_atom("WM_DELETE_WINDOW")
-ev = protocol.event.ClientMessage(window=w, client_type=protocols,
-                                  data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-w.send_event(ev, event_mask=X.NoEventMask)
-d.flush()
-PY
+  "$E2E_PYTHON" "$E2E_CLOSE" "$wid"
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
     echo "e2e: the program did not end on close" >&2; kill "$pid"; exit 1

@@ -4,8 +4,10 @@
 #include "mycal/tf_prev.h"
 
 #include "../app/scripted_dialogs.h"
+#include "platform/command_guard.h"
 #include "platform/printer.h"
 #include "settings/ini_file.h"
+#include "support/full_disk.h"
 #include "support/test_support.h"
 
 #include "support/when_modal.h"
@@ -271,6 +273,28 @@ TEST_F(PreviewTest, PrintAsksFirstAndNoPrintsNothing) {
     const QByteArray pdf = dir.read(QStringLiteral("out.pdf"));
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_EQ(currentPrinter().docName(), QStringLiteral("カレンダー印刷"));
+}
+
+// Printing to a PDF file that does not fit on the disk: the failure names
+// the file and the PDF already there stays as it was.
+TEST_F(PreviewTest, PdfPrintThatDoesNotFitOnTheDiskKeepsTheOldFile) {
+    auto w = prepared();
+    ASSERT_TRUE(isPdfPrinter()) << "this test runs without a system printer";
+    dir.write(QStringLiteral("out.pdf"), "old pdf");
+    dialogs.confirmAnswers = {Answer::Yes};
+    dialogs.saveFileAnswers = {dir.path(QStringLiteral("out.pdf"))};
+    QString error;
+    {
+        test::FileSizeLimit limit(2048);
+        ASSERT_TRUE(limit.ok());
+        try {
+            w->SPD_PRTClick();
+        } catch (const CommandError& e) {
+            error = e.message();
+        }
+    }
+    EXPECT_TRUE(error.contains(QStringLiteral("out.pdf"))) << qPrintable(error);
+    EXPECT_EQ(dir.read(QStringLiteral("out.pdf")), QByteArray("old pdf"));
 }
 
 TEST_F(PreviewTest, ScreenImageGeometryAtOneToOne) {

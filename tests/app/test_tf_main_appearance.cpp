@@ -202,6 +202,12 @@ TEST_F(AppearanceTest, FactorySizeAsksWithNoAsDefault) {
     w->action("POP_SYUKKA_SIZE")->trigger();
     EXPECT_EQ(w->outerBounds(), QRect(24, 24, 253, 306));
     EXPECT_FALSE(dir.exists(QStringLiteral("mkri.ini"))) << "the geometry waits for the close";
+
+    // Anything but No goes on: the close box too.
+    w->setOuterBounds(QRect(300, 200, 500, 400));
+    dialogs.confirmAnswers.push_back(Answer::Closed);
+    w->action("POP_SYUKKA_SIZE")->trigger();
+    EXPECT_EQ(w->outerBounds(), QRect(24, 24, 253, 306));
 }
 
 // ---- factory colours ----

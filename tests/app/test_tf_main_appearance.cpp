@@ -142,6 +142,28 @@ TEST_F(AppearanceTest, WeekdayEntryStoresItsTagAndTheCalendarUsesItAtOnceAndAfte
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// A settings file with an undecodable byte no longer blocks the week start
+// (or any other save): its bytes are kept as mkri.bak.ini, the status line
+// says so once, and the setting is saved.
+TEST_F(AppearanceTest, AnUndecodableSettingsFileIsKeptAsBakAndTheWeekStartSaved) {
+    const QByteArray broken("[MY_NAME]\r\n0=\x82\xa0\x82\r\n[MENU]\r\n0=1\r\n");
+    dir.write(QStringLiteral("mkri.ini"), broken);
+    auto w = open();
+    w->setStatusText(QStringLiteral("readout"));
+    w->action("POP_SUN")->trigger();
+    EXPECT_EQ(w->statusText(), QStringLiteral("mkri.ini に読めない文字があったため mkri.bak.ini に残して保存しました"));
+    EXPECT_EQ(dir.read(QStringLiteral("mkri.bak.ini")), broken);
+    EXPECT_EQ(settings().value(QStringLiteral("FIRST_DAY"), QStringLiteral("0")), QStringLiteral("6"));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // Once: the next save is over a clean file and says nothing.
+    w->setStatusText(QStringLiteral("readout"));
+    w->action("POP_MON")->trigger();
+    EXPECT_EQ(w->statusText(), QStringLiteral("readout"));
+    EXPECT_EQ(settings().value(QStringLiteral("FIRST_DAY"), QStringLiteral("0")), QStringLiteral("0"));
+    EXPECT_EQ(dir.read(QStringLiteral("mkri.bak.ini")), broken);
+}
+
 // ---- nickname ----
 
 TEST_F(AppearanceTest, NicknameIsStoredAndBecomesTheCaption) {

@@ -35,6 +35,7 @@ namespace {
 
 using test::TempProgramDir;
 using test::whenModal;
+using test::whenPrompt;
 
 class RealDialogsTest : public ::testing::Test {
 protected:
@@ -50,20 +51,6 @@ protected:
         return w;
     }
 
-    // Answers the next one-line prompt: edit acts on its line edit, then OK.
-    static void answerPrompt(std::function<void(QLineEdit&)> edit) {
-        whenModal<QDialog>([edit](QDialog& dialog) {
-            auto* line = dialog.findChild<QLineEdit*>(QStringLiteral("EDT_INPUT"));
-            if (!line) {
-                ADD_FAILURE() << "no one-line prompt";
-                dialog.reject();
-                return;
-            }
-            edit(*line);
-            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        });
-    }
-
     TempProgramDir dir;
 };
 
@@ -74,10 +61,10 @@ TEST_F(RealDialogsTest, APastedLineBreakInABookmarkTitleIsABlank) {
         auto w = open();
         w->MonthCalendar1()->setSelectedDate(QDate(2019, 5, 1));
         QGuiApplication::clipboard()->setText(QStringLiteral("line1\nline2\tTAB"));
-        answerPrompt([](QLineEdit& line) { QTest::keyClick(&line, Qt::Key_V, Qt::ControlModifier); });
+        whenPrompt([](QLineEdit& line) { QTest::keyClick(&line, Qt::Key_V, Qt::ControlModifier); });
         w->action("POP_SHIORI_ADD")->trigger();
         w->MonthCalendar1()->setSelectedDate(QDate(2019, 12, 24));
-        answerPrompt([](QLineEdit& line) { QTest::keyClicks(&line, QStringLiteral("second")); });
+        whenPrompt([](QLineEdit& line) { QTest::keyClicks(&line, QStringLiteral("second")); });
         w->action("POP_SHIORI_ADD")->trigger();
         w->close();
     }

@@ -93,16 +93,7 @@ TEST(QtConfirm, HasAYesNoBoxWithNoFocusedWhenAsked) {
 
 // Runs the real prompt, lets edit act on its line edit, then presses OK.
 std::optional<QString> promptAnsweredBy(std::function<void(QLineEdit&)> edit, const QString& initial = {}) {
-    whenModal<QDialog>([edit](QDialog& dialog) {
-        auto* line = dialog.findChild<QLineEdit*>(QStringLiteral("EDT_INPUT"));
-        if (!line) {
-            ADD_FAILURE() << "no line edit";
-            dialog.reject();
-            return;
-        }
-        edit(*line);
-        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    });
+    test::whenPrompt(std::move(edit));
     QtDialogService real;
     return real.inputQuery(QStringLiteral("しおり日の追加"), QStringLiteral("2019/5/1 のタイトルを入力して下さい"),
                            initial);

@@ -69,12 +69,13 @@ TF_MAIN::TF_MAIN(const AppPaths& paths, QWidget* parent) : QMainWindow(parent), 
     setUpPrintFeature();
     setUpMyCalFeature();
 
-    // Said once: after that save the file reads cleanly again.
+    // Said once: after that save the file reads cleanly again. Short enough
+    // for the status line of the factory-sized window.
     QPointer<TF_MAIN> self(this);
     setIniBackupNotice([self](const QString& path, const QString& backup) {
         if (self) {
-            self->setStatusText(QFileInfo(path).fileName() + QStringLiteral(" に読めない文字があったため ") +
-                                QFileInfo(backup).fileName() + QStringLiteral(" に残して保存しました"));
+            self->setStatusText(QStringLiteral("元の ") + QFileInfo(path).fileName() + QStringLiteral(" を ") +
+                                QFileInfo(backup).fileName() + QStringLiteral(" に残しました"));
         }
     });
 

@@ -151,7 +151,7 @@ TEST_F(AppearanceTest, AnUndecodableSettingsFileIsKeptAsBakAndTheWeekStartSaved)
     auto w = open();
     w->setStatusText(QStringLiteral("readout"));
     w->action("POP_SUN")->trigger();
-    EXPECT_EQ(w->statusText(), QStringLiteral("mkri.ini に読めない文字があったため mkri.bak.ini に残して保存しました"));
+    EXPECT_EQ(w->statusText(), QStringLiteral("元の mkri.ini を mkri.bak.ini に残しました"));
     EXPECT_EQ(dir.read(QStringLiteral("mkri.bak.ini")), broken);
     EXPECT_EQ(settings().value(QStringLiteral("FIRST_DAY"), QStringLiteral("0")), QStringLiteral("6"));
     EXPECT_TRUE(dialogs.messages.empty());

@@ -5,15 +5,18 @@
 #include "platform/dialogs.h"
 #include "platform/month_calendar.h"
 #include "platform/system_colors.h"
+#include "platform/window_caption.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolBar>
@@ -67,6 +70,16 @@ TF_MAIN::TF_MAIN(const AppPaths& paths, QWidget* parent) : QMainWindow(parent), 
     setUpAppearanceFeature();
     setUpPrintFeature();
     setUpMyCalFeature();
+
+    // Said once: after that save the file reads cleanly again. Short enough
+    // for the status line of the factory-sized window.
+    QPointer<TF_MAIN> self(this);
+    setIniBackupNotice([self](const QString& path, const QString& backup) {
+        if (self) {
+            self->setStatusText(QStringLiteral("元の ") + QFileInfo(path).fileName() + QStringLiteral(" を ") +
+                                QFileInfo(backup).fileName() + QStringLiteral(" に残しました"));
+        }
+    });
 
     FormCreate();
 }
@@ -338,8 +351,9 @@ void TF_MAIN::watchToolButtonHints() {
 }
 
 void TF_MAIN::applicationHintChanged(const QString& hint) {
-    if (hint == m_applicationHint) return;
-    m_applicationHint = hint;
+    const QString longForm = longHint(hint);
+    if (longForm == m_applicationHint) return;
+    m_applicationHint = longForm;
     if (m_hintHandlerInstalled) DisplayHint(hint);
 }
 
@@ -489,7 +503,7 @@ void TF_MAIN::FormCreate() {
                           ini.readInteger(form, QStringLiteral("WIDTH"), kFactoryWidth),
                           ini.readInteger(form, QStringLiteral("HEIGHT"), kFactoryHeight));
     // 7. The caption; an empty nickname is an empty caption.
-    setWindowTitle(ini.readString(QStringLiteral("MY_NAME"), QStringLiteral("0"), applicationTitle()));
+    setWindowCaption(this, ini.readString(QStringLiteral("MY_NAME"), QStringLiteral("0"), applicationTitle()));
     // 8.
     LoadBookmarks(ini);
     // 9. Values the program never writes (outside 0..6) fall back to Monday.

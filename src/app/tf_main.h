@@ -243,8 +243,10 @@ private:
     void applyHolidaySource(HolidaySource source);
     // Close: writes the geometry and the menu display; never refuses.
     void FormCloseQuery();
-    // The application's current hint changed (pointing at an entry or a
-    // button, or away from it).
+    // The pointer met an entry or a button (its hint), or left it (empty).
+    // The application's hint is the long form: only a change of it reaches
+    // DisplayHint, so a hint that is only a tooltip ("開始") leaves the
+    // status line as it is.
     void applicationHintChanged(const QString& hint);
 
     AppPaths m_paths;
@@ -260,7 +262,7 @@ private:
     QMenu* m_setteiMenu = nullptr;
     QMenu* m_shioriMenu = nullptr;
 
-    QString m_applicationHint;
+    QString m_applicationHint;  // long form
     bool m_hintHandlerInstalled = false;
     bool m_quitRequested = false;
     // Bounds read at start; applied again once the frame is known.

@@ -483,20 +483,37 @@ TEST_F(MainWindowTest, StartButtonHintIsOnlyATooltip) {
     EXPECT_EQ(TF_MAIN::hintOf(start), QStringLiteral("先に開始日を指定して下さい|"));
     EXPECT_EQ(start->toolTip(), QStringLiteral("先に開始日を指定して下さい"));
 
-    // Pointing at the button sets its (empty) long form: the readout goes.
+    // Its long form is empty: pointing at the button and leaving it is no
+    // change of the application's hint, so the readout stays.
     w->setStatusText(QStringLiteral("readout"));
     QToolButton* button = w->toolButton("TOOL_BAR_DATE");
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
-    QApplication::sendEvent(button, &enter);
-    EXPECT_EQ(w->statusText(), QString());
-
-    // A button without a hint after it changes nothing (the hint stays empty).
     QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(w->statusText(), QStringLiteral("readout"));
     QApplication::sendEvent(button, &leave);
-    w->setStatusText(QStringLiteral("readout"));
+    EXPECT_EQ(w->statusText(), QStringLiteral("readout"));
+
+    // Nor does a button without a hint.
     QToolButton* edit = w->toolButton("TOOL_BAR_EDIT");
     QApplication::sendEvent(edit, &enter);
+    QApplication::sendEvent(edit, &leave);
     EXPECT_EQ(w->statusText(), QStringLiteral("readout"));
+
+    // Pressed, the button asks for the end day; moving off it keeps that.
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(w->statusText(), QStringLiteral("終了日を指定して下さい"));
+    QApplication::sendEvent(button, &leave);
+    QApplication::sendEvent(button, &enter);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_EQ(w->statusText(), QStringLiteral("終了日を指定して下さい"));
+
+    // A hint with a long form still replaces the text, and leaving it clears.
+    QMenu* edits = w->menu("POP_EDIT_MN");
+    highlight(edits, w->action("POP_TODAY"));
+    EXPECT_EQ(w->statusText(), QStringLiteral("今日の日付へジャンプ"));
+    edits->hide();
+    EXPECT_EQ(w->statusText(), QString());
 }
 
 // ---- bold days ----

@@ -73,6 +73,9 @@ NumberBox* numberBox(QWidget* parent, const char* name, int min, int max, const 
     box->setGroupSeparatorShown(false);
     box->setToolTip(hint);
     box->setMinimumWidth(60);
+    // A wheel turn over the box neither takes the focus nor, without it,
+    // changes the value (TF_PREV::eventFilter).
+    box->setFocusPolicy(Qt::StrongFocus);
     return box;
 }
 
@@ -293,6 +296,7 @@ void TF_PREV::buildControls() {
     CBO_FONT->setObjectName(QStringLiteral("CBO_FONT"));
     CBO_FONT->setToolTip(QStringLiteral("文字の種類"));
     CBO_FONT->setMinimumWidth(160);
+    CBO_FONT->setFocusPolicy(Qt::StrongFocus);
     ToolBar1->addWidget(CBO_FONT);
     UD_FONT_SIZE = numberBox(ToolBar1, "UD_FONT_SIZE", 1, 999, QStringLiteral("文字サイズ"));
     ToolBar1->addWidget(UD_FONT_SIZE);
@@ -342,6 +346,15 @@ void TF_PREV::buildControls() {
     layout->addWidget(ScrollBox1, 1);
     ScrollBox1->viewport()->installEventFilter(this);
     ScrollBox1->installEventFilter(this);
+    ScrollBox1->verticalScrollBar()->installEventFilter(this);
+    ScrollBox1->horizontalScrollBar()->installEventFilter(this);
+    ToolBar1->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(UD_HIRITU), static_cast<QWidget*>(UD_LEFT),
+                       static_cast<QWidget*>(UD_TOP), static_cast<QWidget*>(CBO_FONT),
+                       static_cast<QWidget*>(UD_FONT_SIZE), static_cast<QWidget*>(UD_MOJIKAN),
+                       static_cast<QWidget*>(UD_GYOKAN)}) {
+        w->installEventFilter(this);
+    }
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -512,11 +525,20 @@ void TF_PREV::FormMouseWheel(int delta) {
 }
 
 bool TF_PREV::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel && (watched == ScrollBox1->viewport() || watched == ScrollBox1)) {
+    if (event->type() != QEvent::Wheel) return QDialog::eventFilter(watched, event);
+    if (watched == ScrollBox1->viewport() || watched == ScrollBox1 || watched == ScrollBox1->verticalScrollBar() ||
+        watched == ScrollBox1->horizontalScrollBar()) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         FormMouseWheel(wheel->angleDelta().y());
         return true;  // the scroll box never scrolls by itself (not at all in zoom mode)
     }
+    // Over the tool bar the wheel changes nothing: a number box or the font
+    // box takes it only while it has the keyboard focus (a turn meant for the
+    // sheet must not rebuild the page), and what no control takes stops at
+    // the tool bar instead of scrolling the sheet.
+    if (watched == ToolBar1) return true;
+    // The number boxes and the font box: the only other widgets watched.
+    if (auto* control = qobject_cast<QWidget*>(watched)) return !control->hasFocus();
     return QDialog::eventFilter(watched, event);
 }
 

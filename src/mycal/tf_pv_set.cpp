@@ -11,6 +11,7 @@
 #include "platform/month_calendar.h"
 #include "platform/printer.h"
 #include "platform/system_colors.h"
+#include "platform/window_placement.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -171,6 +172,11 @@ int TF_PV_SET::openFor(const QDate& selected) {
     const int result = exec();
     finishClosing();
     return result;
+}
+
+void TF_PV_SET::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centreOnScreen(this, parentWidget());
 }
 
 void TF_PV_SET::prepareOpening(const QDate& selected) {

@@ -7,6 +7,7 @@
 #include "dates/date_serial.h"
 #include "dates/date_text.h"
 #include "mycal/radio_group.h"
+#include "platform/window_placement.h"
 #include "settings/ini_file.h"
 #include "support/test_support.h"
 
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 
@@ -171,6 +173,25 @@ TEST_F(PicSaveTest, CancelledSaveDialogWritesNoFile) {
     run([](TF_PIC_SAVE& d) { d.OKBtn->click(); });
     EXPECT_EQ(QDir(dir.dir()).entryList(QDir::Files), QStringList{QStringLiteral("mkri.ini")});
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PicSaveTest, OpensCentredOnTheScreenNotOverItsOwner) {
+    QWidget main;
+    main.setGeometry(0, 0, 253, 306);
+    QDialog preview(&main);
+    preview.setGeometry(24, 24, 400, 300);
+    QRect shown;
+    whenModal<TF_PIC_SAVE>([&](TF_PIC_SAVE& d) {
+        shown = d.frameGeometry();
+        d.reject();
+    });
+    savePageAsImage(&preview, AppPaths::fromFolder(dir.dir()), page);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.topLeft(), centredTopLeft(main.screen()->availableGeometry(), shown.size()));
 }
 
 }  // namespace

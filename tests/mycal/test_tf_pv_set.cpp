@@ -6,6 +6,7 @@
 #include "mycal/radio_group.h"
 #include "mycal/tf_prev.h"
 #include "platform/month_calendar.h"
+#include "platform/window_placement.h"
 #include "settings/color_file.h"
 #include "settings/ini_file.h"
 #include "support/test_support.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <functional>
@@ -346,6 +348,30 @@ TEST_F(SettingsWindowTest, AnniversaryColourIsChosenAndStored) {
     ASSERT_TRUE(ReadColorFile(dir.path(QStringLiteral("mkrikinc.dat")), reread).ok());
     EXPECT_EQ(reread.color, 0x0000FF00u);
     EXPECT_NE(dir.read(QStringLiteral("mkrikinc.dat")), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SettingsWindowPlace, OpensCentredOnTheScreenNotOverTheMainWindow) {
+    TempProgramDir dir;
+    dir.installAllShipped();
+    ColorDialogState colors;
+    HolidayTable holidays;
+    QWidget main;
+    main.setGeometry(0, 0, 253, 306);
+    main.show();
+    TF_PV_SET window(AppPaths::fromFolder(dir.dir()), colors, holidays, &main);
+    window.prepareOpening(QDate(2019, 5, 15));
+    for (int opening = 0; opening < 2; ++opening) {
+        window.show();
+        const QRect area = main.screen()->availableGeometry();
+        EXPECT_EQ(window.frameGeometry().topLeft(), centredTopLeft(area, window.frameGeometry().size()))
+            << "opening " << opening;
+        window.hide();
+        window.move(0, 0);  // moved by the user: the next opening centres it again
+    }
 }
 
 }  // namespace

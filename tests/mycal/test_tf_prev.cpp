@@ -23,7 +23,10 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+#include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -206,6 +209,53 @@ TEST_F(PreviewTest, WheelScrollsInScrollModeOnly) {
     w->TOOL_ZOOMClick();
     wheel(-120);
     EXPECT_EQ(bar->value(), 60) << "zoom mode ignores the wheel";
+    w->hide();
+}
+
+TEST_F(PreviewTest, WheelOverTheToolBarChangesAControlOnlyWhileItHasTheFocus) {
+    writeIni(QStringLiteral("[SETTEI]\r\nZOOM_Hi=3\r\n"));
+    auto w = prepared();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QScrollBar* bar = w->ScrollBox1->verticalScrollBar();
+    bar->setValue(300);
+    // As the window system delivers it: to the widget under the pointer,
+    // passed on to its parents while nobody takes it.
+    auto wheel = [&](QWidget* under, int notches) {
+        for (int i = 0; i < std::abs(notches); ++i) {
+            QWheelEvent e(QPointF(5, 5), under->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+            QSpontaneKeyEvent::setSpontaneous(&e);
+            QApplication::sendEvent(under, &e);
+        }
+    };
+    QWidget* sizeText = w->UD_FONT_SIZE;
+    ASSERT_NE(sizeText, nullptr);
+    w->ScrollBox1->viewport()->setFocus();
+    const auto page = w->currentPage();
+    const int font = w->CBO_FONT->currentIndex();
+
+    wheel(sizeText, 3);
+    wheel(w->CBO_FONT, -3);
+    wheel(w->ToolBar1, -3);
+    wheel(w->LBL_HIRITU, -3);
+    EXPECT_EQ(w->UD_FONT_SIZE->value(), 13);
+    EXPECT_EQ(w->CBO_FONT->currentIndex(), font);
+    EXPECT_EQ(w->currentPage(), page) << "the page is not rebuilt";
+    EXPECT_FALSE(w->UD_FONT_SIZE->hasFocus()) << "the wheel does not take the focus";
+    EXPECT_EQ(bar->value(), 300) << "the tool bar does not scroll the sheet";
+
+    wheel(w->ScrollBox1->viewport(), -1);
+    EXPECT_EQ(bar->value(), 360) << "over the sheet the wheel scrolls";
+
+    w->UD_FONT_SIZE->setFocus();
+    ASSERT_TRUE(w->UD_FONT_SIZE->hasFocus());
+    wheel(sizeText, 3);
+    EXPECT_EQ(w->UD_FONT_SIZE->value(), 16) << "with the focus the box steps like its arrows";
+    EXPECT_NE(w->currentPage(), page) << "and the page follows";
+    EXPECT_EQ(bar->value(), 360);
     w->hide();
 }
 

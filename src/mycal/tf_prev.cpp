@@ -84,6 +84,8 @@ NumberBox* numberBox(QWidget* parent, const char* name, int min, int max, const 
 PreviewSettings readPreviewSettings(const IniFile& ini) {
     PreviewSettings s;
     s.fontIndex = ini.readInteger(kFont, QStringLiteral("Name"), 0);
+    s.fontIndexStored = ini.value(kFont, QStringLiteral("Name")).has_value();
+    s.fontFace = ini.value(kFont, QStringLiteral("FaceName"));
     s.fontSize = qBound(1, ini.readInteger(kFont, QStringLiteral("Size"), 13), 999);
     s.left = qBound(4, ini.readInteger(kYohaku, QStringLiteral("Left"), 17), 30);
     s.top = qBound(4, ini.readInteger(kYohaku, QStringLiteral("Top"), 20), 35);
@@ -104,6 +106,7 @@ PreviewSettings readPreviewSettings(const IniFile& ini) {
 
 void writePreviewSettings(IniFile& ini, const PreviewSettings& s) {
     ini.writeInteger(kFont, QStringLiteral("Name"), s.fontIndex);
+    if (s.fontFace) ini.writeString(kFont, QStringLiteral("FaceName"), *s.fontFace);
     ini.writeInteger(kFont, QStringLiteral("Size"), s.fontSize);
     ini.writeInteger(kYohaku, QStringLiteral("Left"), s.left);
     ini.writeInteger(kYohaku, QStringLiteral("Top"), s.top);
@@ -115,6 +118,16 @@ void writePreviewSettings(IniFile& ini, const PreviewSettings& s) {
     ini.writeInteger(kSettei, QStringLiteral("Modal_H"), s.modalH);
     ini.writeInteger(kSettei, QStringLiteral("Mojikan"), s.mojikan);
     ini.writeFloat(kSettei, QStringLiteral("ZOOM_Hi"), s.zoom);
+}
+
+int chooseFontIndex(const QStringList& families, const PreviewSettings& s, const QString& defaultFamily) {
+    if (families.isEmpty()) return -1;
+    if (s.fontFace) {
+        const qsizetype byName = families.indexOf(*s.fontFace);
+        if (byName >= 0) return int(byName);
+    }
+    if (s.fontIndexStored) return s.fontIndex >= 0 && s.fontIndex < families.size() ? s.fontIndex : 0;
+    return int(std::max<qsizetype>(0, families.indexOf(defaultFamily)));
 }
 
 QString zoomLabelText(double ratio) {
@@ -404,7 +417,8 @@ void TF_PREV::prepare() {
     setPrinterOrientation(QPageLayout::Portrait);
     // 3. The font list.
     CBO_FONT->clear();
-    CBO_FONT->addItems(printerFontFamilies());
+    const QStringList families = printerFontFamilies();
+    CBO_FONT->addItems(families);
     if (CBO_FONT->count() == 0) throw CommandError(QStringLiteral("プリンタのフォントがありません"));
     // 4. The stored settings. A settings file that exists but cannot be read
     // stops here: writing the defaults back at close would replace it.
@@ -417,7 +431,7 @@ void TF_PREV::prepare() {
     UD_GYOKAN->setValue(s.gyokan);
     UD_HIRITU->setValue(s.hiritu);
     UD_MOJIKAN->setValue(s.mojikan);
-    CBO_FONT->setCurrentIndex(s.fontIndex >= 0 && s.fontIndex < CBO_FONT->count() ? s.fontIndex : 0);
+    CBO_FONT->setCurrentIndex(chooseFontIndex(families, s, defaultPageFontFamily(families)));
     applyBounds(s);
     FRatio = s.zoom;
     // 5.
@@ -441,6 +455,8 @@ PreviewSettings TF_PREV::settingsFromControls() const {
     PreviewSettings s;
     for (NumberBox* box : {UD_HIRITU, UD_LEFT, UD_TOP, UD_FONT_SIZE, UD_MOJIKAN, UD_GYOKAN}) box->interpretText();
     s.fontIndex = CBO_FONT->currentIndex();
+    s.fontIndexStored = true;
+    s.fontFace = CBO_FONT->currentText();
     s.fontSize = UD_FONT_SIZE->value();
     s.left = UD_LEFT->value();
     s.top = UD_TOP->value();

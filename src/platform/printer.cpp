@@ -5,6 +5,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -95,15 +96,24 @@ bool setPrinterOrientation(QPageLayout::Orientation orientation) {
     return currentPrinter().setPageOrientation(orientation);
 }
 
-QStringList printerFontFamilies() {
+QStringList printableFamilies(const QStringList& databaseFamilies) {
+    // Qt names a family "Family [Foundry]" when several foundries have it;
+    // the family name alone finds one of them, and it stays the same name
+    // whichever foundries are installed.
+    static const QRegularExpression foundryTag(QStringLiteral("\\s*\\[[^\\[\\]]*\\]$"));
     QStringList families;
-    for (const QString& f : QFontDatabase::families()) {
-        if (!f.startsWith(u'@')) families.append(f);
+    for (const QString& f : databaseFamilies) {
+        if (f.startsWith(u'@')) continue;
+        QString name = f;
+        name.remove(foundryTag);
+        if (!name.isEmpty()) families.append(name);
     }
     families.sort();
     families.removeDuplicates();
     return families;
 }
+
+QStringList printerFontFamilies() { return printableFamilies(QFontDatabase::families()); }
 
 void resetPrinterForTesting() {
     printerSlot().reset();

@@ -56,9 +56,12 @@ PrinterPageMetrics pdfPrinterPageMetrics(QPageLayout::Orientation orientation = 
 bool setPrinterPaperA4();
 bool setPrinterOrientation(QPageLayout::Orientation orientation);
 
-// The font families offered for printing, sorted by name, without the
-// vertical-writing "@" families.
+// The font families offered for printing, sorted by name, each once and
+// without a foundry tag, without the vertical-writing "@" families.
 QStringList printerFontFamilies();
+// The same rule over any list of family names as the font database gives
+// them: "C059 [UKWN]" and "C059 [urw]" become the one family "C059".
+QStringList printableFamilies(const QStringList& databaseFamilies);
 
 // Drops the current printer; the next use creates it again (tests only).
 void resetPrinterForTesting();

@@ -18,8 +18,14 @@ QMargins expectedFrame(const QWidget* w, const QWidget* main) {
 void moveOuterTo(QWidget* w, const QRect& area, const QWidget* main) {
     const QMargins frame = expectedFrame(w, main);
     const QSize outer = w->size().grownBy(frame);
-    // move() places the outer frame of a top-level window.
-    w->move(centredTopLeft(area, outer));
+    QPoint topLeft = centredTopLeft(area, outer);
+    // move() places the outer frame of a window not created yet, or of one
+    // whose frame is known; a window created but not framed yet (in its
+    // showEvent) is placed by its client area.
+    if (w->testAttribute(Qt::WA_WState_Created) && frameMarginsOf(w).isNull()) {
+        topLeft += QPoint(frame.left(), frame.top());
+    }
+    w->move(topLeft);
 }
 
 }  // namespace

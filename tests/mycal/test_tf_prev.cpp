@@ -4,6 +4,7 @@
 #include "mycal/tf_prev.h"
 
 #include "../app/scripted_dialogs.h"
+#include "platform/fonts.h"
 #include "platform/printer.h"
 #include "settings/ini_file.h"
 #include "support/test_support.h"
@@ -41,6 +42,7 @@ namespace {
 class PreviewTest : public ::testing::Test {
 protected:
     PreviewTest() {
+        installFontSubstitutions();  // as the program does at start
         resetPrinterForTesting();
         base.displayedDate = QDate(2019, 5, 15);
         base.pictureShown = false;
@@ -71,7 +73,7 @@ TEST_F(PreviewTest, DefaultsWithoutStoredSettings) {
     EXPECT_EQ(w->UD_GYOKAN->value(), 4);
     EXPECT_EQ(w->UD_HIRITU->value(), 100);
     EXPECT_EQ(w->UD_MOJIKAN->value(), 27);
-    EXPECT_EQ(w->CBO_FONT->currentIndex(), 0);
+    EXPECT_EQ(w->CBO_FONT->currentText(), QStringLiteral("IPAPMincho")) << "the Mincho of ＭＳ Ｐ明朝";
     EXPECT_EQ(w->pos(), QPoint(24, 24));
     EXPECT_EQ(w->size(), QSize(1083, 650));
     EXPECT_DOUBLE_EQ(w->FRatio, 0.5);
@@ -132,6 +134,67 @@ TEST_F(PreviewTest, StoredValuesAreLimitedToTheirRanges) {
     EXPECT_EQ(w->UD_MOJIKAN->value(), 999);
     EXPECT_EQ(w->LBL_HIRITU->text(), QStringLiteral("150%"));
     EXPECT_EQ(w->TrackBar1->value(), 150);
+}
+
+TEST_F(PreviewTest, StoredFontIsFoundByItsNameBeforeItsPosition) {
+    const QStringList families = printerFontFamilies();
+    const int gothic = int(families.indexOf(QStringLiteral("IPAGothic")));
+    ASSERT_GE(gothic, 0);
+    writeIni(QStringLiteral("[Font]\r\nName=%1\r\nFaceName=IPAGothic\r\n").arg(gothic == 0 ? 1 : 0));
+    EXPECT_EQ(prepared()->CBO_FONT->currentText(), QStringLiteral("IPAGothic"));
+    writeIni(QStringLiteral("[Font]\r\nName=%1\r\n").arg(gothic));
+    EXPECT_EQ(prepared()->CBO_FONT->currentText(), QStringLiteral("IPAGothic")) << "an older file: the position";
+}
+
+TEST(PreviewFontChoice, TheStoredKeysSelectAPosition) {
+    const QStringList families{QStringLiteral("C059"), QStringLiteral("DejaVu Sans"), QStringLiteral("IPAPMincho")};
+    const QString mincho = QStringLiteral("IPAPMincho");
+    auto stored = [](std::optional<int> name, std::optional<QString> face) {
+        PreviewSettings s;
+        s.fontIndexStored = name.has_value();
+        s.fontIndex = name.value_or(0);
+        s.fontFace = face;
+        return s;
+    };
+    const struct {
+        const char* name;
+        PreviewSettings s;
+        QString defaultFamily;
+        int expected;
+    } cases[] = {
+        {"nothing stored: the Mincho", stored({}, {}), mincho, 2},
+        {"nothing stored, no Mincho installed: the first", stored({}, {}), QString(), 0},
+        {"a listed name wins over the position", stored(0, QStringLiteral("DejaVu Sans")), mincho, 1},
+        {"a name no longer installed: the position", stored(0, QStringLiteral("Gone")), mincho, 0},
+        {"only a name no longer installed: the Mincho", stored({}, QStringLiteral("Gone")), mincho, 2},
+        {"an older file: the position", stored(1, {}), mincho, 1},
+        {"a position beyond the list: the first", stored(3, {}), mincho, 0},
+        {"a negative position: the first", stored(-1, {}), mincho, 0},
+        {"names are compared exactly", stored(0, QStringLiteral("dejavu sans")), mincho, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(chooseFontIndex(families, c.s, c.defaultFamily), c.expected) << c.name;
+    EXPECT_EQ(chooseFontIndex({}, stored({}, {}), mincho), -1);
+}
+
+TEST(PreviewFontChoice, InstallingAFamilyLeavesAStoredChoiceUnchanged) {
+    const QStringList before{QStringLiteral("C059"), QStringLiteral("DejaVu Sans"), QStringLiteral("IPAPMincho")};
+    for (const QString& added : {QStringLiteral("AAA New"), QStringLiteral("D050000L"), QStringLiteral("Zzz")}) {
+        QStringList after = before;
+        after.append(added);
+        after.sort();
+        for (const QString& chosen : before) {
+            // What the preview writes at close for the choice, read back.
+            PreviewSettings written;
+            written.fontIndexStored = true;
+            written.fontIndex = int(before.indexOf(chosen));
+            written.fontFace = chosen;
+            IniFile ini;
+            writePreviewSettings(ini, written);
+            const int index = chooseFontIndex(after, readPreviewSettings(ini), QStringLiteral("IPAPMincho"));
+            ASSERT_GE(index, 0);
+            EXPECT_EQ(after[index], chosen) << "added " << added.toStdString();
+        }
+    }
 }
 
 TEST_F(PreviewTest, ZoomLabelText) {
@@ -285,7 +348,12 @@ TEST_F(PreviewTest, EveryCloseWritesTheSettingsBack) {
         EXPECT_EQ(s.readInteger(QStringLiteral("SETTEI"), QStringLiteral("Gyokan"), 0), 7) << c.name;
         EXPECT_EQ(s.readInteger(QStringLiteral("SETTEI"), QStringLiteral("Mojikan"), 0), 27) << c.name;
         EXPECT_EQ(s.readInteger(QStringLiteral("SETTEI"), QStringLiteral("Hiritu"), 0), 100) << c.name;
-        EXPECT_EQ(s.readInteger(QStringLiteral("Font"), QStringLiteral("Name"), -1), 0) << c.name;
+        EXPECT_EQ(s.readInteger(QStringLiteral("Font"), QStringLiteral("Name"), -1),
+                  printerFontFamilies().indexOf(QStringLiteral("IPAPMincho")))
+            << c.name;
+        EXPECT_EQ(s.readString(QStringLiteral("Font"), QStringLiteral("FaceName"), QString()),
+                  QStringLiteral("IPAPMincho"))
+            << c.name;
         EXPECT_DOUBLE_EQ(s.readFloat(QStringLiteral("SETTEI"), QStringLiteral("ZOOM_Hi"), 0), 1.2) << c.name;
         EXPECT_EQ(s.readInteger(QStringLiteral("SETTEI"), QStringLiteral("Modal_L"), 0), 40) << c.name;
         EXPECT_EQ(s.readInteger(QStringLiteral("SETTEI"), QStringLiteral("Modal_W"), 0), 1083) << c.name;

@@ -13,7 +13,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPaintEvent>
-#include <QPageSetupDialog>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollArea>
@@ -579,8 +580,7 @@ void TF_PREV::TOOL_ZOOMClick() {
 void TF_PREV::POP_CLOSEClick() { close(); }
 
 void TF_PREV::TOOL_PRNSETClick() {
-    QPageSetupDialog dialog(&currentPrinter(), this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (!runPrinterSetupDialog(currentPrinter(), this)) return;
     rebuildAndDisplay();
 }
 

@@ -1,10 +1,13 @@
 #include "platform/printer.h"
 
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <memory>
@@ -16,11 +19,6 @@ namespace {
 std::unique_ptr<QPrinter>& printerSlot() {
     static std::unique_ptr<QPrinter> printer;
     return printer;
-}
-
-bool& pdfFlag() {
-    static bool pdf = false;
-    return pdf;
 }
 
 void makePdfPrinter(QPrinter& printer, QPageLayout::Orientation orientation) {
@@ -41,19 +39,17 @@ QPrinter& currentPrinter() {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (!info.isNull()) {
             slot = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-            pdfFlag() = false;
         } else {
             slot = std::make_unique<QPrinter>(QPrinter::HighResolution);
             makePdfPrinter(*slot, QPageLayout::Portrait);
-            pdfFlag() = true;
         }
     }
     return *slot;
 }
 
 bool isPdfPrinter() {
-    currentPrinter();
-    return pdfFlag() || currentPrinter().outputFormat() == QPrinter::PdfFormat;
+    // The printer set-up may switch between a system printer and the PDF file.
+    return currentPrinter().outputFormat() == QPrinter::PdfFormat;
 }
 
 QString currentPrinterName() {
@@ -115,9 +111,21 @@ QStringList printableFamilies(const QStringList& databaseFamilies) {
 
 QStringList printerFontFamilies() { return printableFamilies(QFontDatabase::families()); }
 
+bool runPrinterSetupDialog(QPrinter& printer, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
+    // The page is one sheet: no page range, selection or current page.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                      QAbstractPrintDialog::PrintCollateCopies);
+    dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+    }
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void resetPrinterForTesting() {
     printerSlot().reset();
-    pdfFlag() = false;
 }
 
 }  // namespace mekuri

@@ -18,7 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -144,6 +147,48 @@ TEST_F(PreviewTest, StoredFontIsFoundByItsNameBeforeItsPosition) {
     EXPECT_EQ(prepared()->CBO_FONT->currentText(), QStringLiteral("IPAGothic"));
     writeIni(QStringLiteral("[Font]\r\nName=%1\r\n").arg(gothic));
     EXPECT_EQ(prepared()->CBO_FONT->currentText(), QStringLiteral("IPAGothic")) << "an older file: the position";
+}
+
+TEST_F(PreviewTest, PrinterSetUpOffersPrinterPaperOrientationAndCopies) {
+    auto w = prepared();
+    const auto page = w->currentPage();
+    struct Seen {
+        QString title;
+        QStringList buttons;
+        bool printers = false, copies = false, properties = false;
+    } seen;
+    auto look = [&](QPrintDialog& d) {
+        seen.title = d.windowTitle();
+        for (QPushButton* b : d.findChildren<QPushButton*>()) seen.buttons.append(b->text());
+        seen.printers = d.findChild<QComboBox*>(QStringLiteral("printers")) != nullptr;
+        seen.properties = d.findChild<QPushButton*>(QStringLiteral("properties")) != nullptr;
+        auto* copies = d.findChild<QSpinBox*>(QStringLiteral("copies"));
+        seen.copies = copies != nullptr;
+        return copies;
+    };
+    whenModal<QPrintDialog>([&](QPrintDialog& d) {
+        look(d);
+        d.reject();
+    });
+    w->TOOL_PRNSETClick();
+    EXPECT_EQ(seen.title, QStringLiteral("プリンタの設定"));
+    EXPECT_TRUE(seen.printers);
+    EXPECT_TRUE(seen.properties) << "paper and orientation";
+    EXPECT_TRUE(seen.copies);
+    EXPECT_TRUE(seen.buttons.contains(QStringLiteral("OK"))) << seen.buttons.join(u',').toStdString();
+    EXPECT_EQ(w->currentPage(), page) << "cancelled: the page is not rebuilt";
+
+    // Confirmed: the copies stay with the printer and the page follows the sheet.
+    const QString previousFolder = QDir::currentPath();
+    QDir::setCurrent(dir.dir());  // where the dialog proposes its PDF file
+    whenModal<QPrintDialog>([&](QPrintDialog& d) {
+        if (QSpinBox* copies = look(d)) copies->setValue(3);
+        d.accept();
+    });
+    w->TOOL_PRNSETClick();
+    QDir::setCurrent(previousFolder);
+    EXPECT_EQ(currentPrinter().copyCount(), 3);
+    EXPECT_NE(w->currentPage(), page);
 }
 
 TEST(PreviewFontChoice, TheStoredKeysSelectAPosition) {

@@ -20,8 +20,8 @@ public:
                                QString* error) = 0;
     // Opens path with the program the desktop associates with it: through
     // the desktop's launcher (xdg-open), and where none answers through Qt's
-    // QDesktopServices. Only when both fail returns false and sets *error
-    // (if given).
+    // QDesktopServices. When the launcher reports that it has no program for
+    // the document, or Qt fails too, returns false and sets *error (if given).
     virtual bool openDocument(const QString& path, QString* error) = 0;
 };
 

@@ -115,14 +115,16 @@ TEST_F(OpenDocumentTest, TheDesktopLauncherOpensTheDocument) {
     EXPECT_TRUE(qtAnswer.opened.isEmpty()) << "Qt is not asked when the launcher answered";
 }
 
-TEST_F(OpenDocumentTest, ALauncherThatFindsNoProgramFallsBackToQt) {
+TEST_F(OpenDocumentTest, ALauncherThatFindsNoProgramIsReportedNotHidden) {
+    // Qt on such a desktop would run the same launcher and report success.
     installLauncher(3);
     answerInQt();
     const QString doc = docs.path(QStringLiteral("mekuri_00.html"));
     QString error;
-    EXPECT_TRUE(shell().openDocument(doc, &error)) << error.toStdString();
+    EXPECT_FALSE(shell().openDocument(doc, &error));
     EXPECT_EQ(launched(), doc);
-    EXPECT_EQ(qtAnswer.opened, QList<QUrl>{QUrl::fromLocalFile(doc)});
+    EXPECT_TRUE(qtAnswer.opened.isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("mekuri_00.html"))) << error.toStdString();
 }
 
 TEST_F(OpenDocumentTest, WithoutALauncherQtIsAsked) {
@@ -133,12 +135,10 @@ TEST_F(OpenDocumentTest, WithoutALauncherQtIsAsked) {
     EXPECT_EQ(qtAnswer.opened, QList<QUrl>{QUrl::fromLocalFile(doc)});
 }
 
-TEST_F(OpenDocumentTest, OnlyWhenNeitherAnswersTheFailureIsReported) {
-    installLauncher(4);
+TEST_F(OpenDocumentTest, WithoutALauncherAndWithoutQtTheFailureIsReported) {
     const QString doc = docs.path(QStringLiteral("mekuri_00.html"));
     QString error;
     EXPECT_FALSE(shell().openDocument(doc, &error));
-    EXPECT_EQ(launched(), doc);
     EXPECT_TRUE(error.contains(QStringLiteral("mekuri_00.html"))) << error.toStdString();
 }
 

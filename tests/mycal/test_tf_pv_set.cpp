@@ -5,7 +5,9 @@
 #include "../app/scripted_dialogs.h"
 #include "mycal/radio_group.h"
 #include "mycal/tf_prev.h"
+#include "platform/fonts.h"
 #include "platform/month_calendar.h"
+#include "platform/printer.h"
 #include "platform/window_placement.h"
 #include "settings/color_file.h"
 #include "settings/ini_file.h"
@@ -334,6 +336,19 @@ TEST_F(SettingsWindowTest, ResetWritesThePreviewDefaultsOnYesOnly) {
     EXPECT_EQ(stored.readInteger(QStringLiteral("SETTEI"), QStringLiteral("Modal_W"), 0), 1083);
     EXPECT_DOUBLE_EQ(stored.readFloat(QStringLiteral("SETTEI"), QStringLiteral("ZOOM_Hi"), 0), 0.5);
     EXPECT_EQ(dialogs.messages.at(0).text, QStringLiteral("プレビュー画面のカレンダー印刷の設定を初期値に戻しますか？"));
+}
+
+TEST_F(SettingsWindowTest, ResetTakesTheFontBackToThePagesDefaultFamily) {
+    installFontSubstitutions();
+    writeIni(QStringLiteral("[Font]\r\nName=3\r\nFaceName=IPAGothic\r\n"));
+    window->prepareOpening(QDate(2019, 5, 1));
+    dialogs.confirmAnswers = {Answer::Yes};
+    window->BTN_SYOKIClick();
+    const PreviewSettings stored = readPreviewSettings(ini());
+    EXPECT_EQ(stored.fontIndex, 0);
+    const QStringList families = printerFontFamilies();
+    EXPECT_EQ(families.value(chooseFontIndex(families, stored, defaultPageFontFamily(families))),
+              QStringLiteral("IPAPMincho"));
 }
 
 TEST_F(SettingsWindowTest, AnniversaryColourIsChosenAndStored) {

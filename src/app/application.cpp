@@ -2,6 +2,7 @@
 
 #include "app/tf_main.h"
 #include "platform/fonts.h"
+#include "platform/qt_translations.h"
 #include "settings/app_paths.h"
 
 #include <QApplication>
@@ -21,8 +22,10 @@ int runApplication(int argc, char** argv) {
     // desktops would append to the window caption (the nickname).
     QApplication::setApplicationName(QStringLiteral("mekuri"));
     installFontSubstitutions();
+    const AppPaths paths = AppPaths::fromExecutable();
+    installQtTranslations(paths.appDir);
 
-    TF_MAIN F_MAIN(AppPaths::fromExecutable());
+    TF_MAIN F_MAIN(paths);
 
     // The automatic restore after a faulty holiday file asked to end: the
     // program ends before its event loop runs, without FormCloseQuery.

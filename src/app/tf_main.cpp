@@ -6,6 +6,7 @@
 #include "platform/month_calendar.h"
 #include "platform/system_colors.h"
 #include "platform/window_caption.h"
+#include "platform/window_placement.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -108,6 +110,9 @@ void TF_MAIN::buildControls() {
         return m_holidaySource == HolidaySource::Law ? lawBoldMask(year, month) : MonthCalendar1GetMonthInfo(month);
     });
     setCentralWidget(m_calendar);
+    // Stored bounds are applied as they are: a window smaller than the
+    // calendar needs just clips it, as the window can be sized by hand.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
@@ -474,12 +479,10 @@ void TF_MAIN::nudgeWidth() {
 void TF_MAIN::setOuterBounds(const QRect& bounds) {
     // move() places the frame; resize() sizes the client area, so take the
     // frame's share off (zero until the window system has made a frame).
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    const int extraW = frame.width() - client.width();
-    const int extraH = frame.height() - client.height();
+    const QMargins frame = frameMarginsOf(this);
     move(bounds.topLeft());
-    resize(std::max(1, bounds.width() - extraW), std::max(1, bounds.height() - extraH));
+    resize(std::max(1, bounds.width() - frame.left() - frame.right()),
+           std::max(1, bounds.height() - frame.top() - frame.bottom()));
 }
 
 QRect TF_MAIN::outerBounds() const { return frameGeometry(); }
@@ -571,14 +574,35 @@ quint32 TF_MAIN::MonthCalendar1GetMonthInfo(int month) const {
 
 void TF_MAIN::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    // Once the window system has put a frame round the window, apply the
-    // stored outer size again so the frame is counted in it.
-    if (m_startBoundsPending) {
-        m_startBoundsPending = false;
-        if (windowState() == Qt::WindowNoState && frameGeometry() != geometry()) {
-            setOuterBounds(m_startBounds);
-        }
+    // A window manager frames the window only after it is mapped, so the
+    // size applied at start was taken for the client area. Once the frame is
+    // known the stored outer bounds are applied again, so that the bounds
+    // written at close are the ones read at start. Without a window manager
+    // no frame ever comes and the wait just runs out.
+    if (!m_startBoundsPending) return;
+    m_startBoundsPending = false;
+    if (!frameMarginsOf(this).isNull()) {
+        applyStartBoundsOnceFramed();
+        return;
     }
+    m_frameWait = new QTimer(this);
+    m_frameWait->setInterval(20);
+    connect(m_frameWait, &QTimer::timeout, this, [this] {
+        constexpr int kMaxTicks = 100;  // two seconds
+        const bool framed = !frameMarginsOf(this).isNull();
+        if (!framed && ++m_frameWaitTicks < kMaxTicks) return;
+        m_frameWait->stop();
+        m_frameWait->deleteLater();
+        m_frameWait = nullptr;
+        if (framed) applyStartBoundsOnceFramed();
+    });
+    m_frameWait->start();
+}
+
+void TF_MAIN::applyStartBoundsOnceFramed() {
+    // Not when the user or the window manager has changed the state meanwhile.
+    if (windowState() != Qt::WindowNoState) return;
+    setOuterBounds(m_startBounds);
 }
 
 // ---- close and menu display ----

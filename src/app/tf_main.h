@@ -268,6 +268,11 @@ private:
     // Bounds read at start; applied again once the frame is known.
     QRect m_startBounds;
     bool m_startBoundsPending = false;
+    // Waits, after the first show, for the window manager's frame; see
+    // showEvent.
+    class QTimer* m_frameWait = nullptr;
+    int m_frameWaitTicks = 0;
+    void applyStartBoundsOnceFramed();
 
     // ---- state and helpers of the feature files; each engineer adds to
     //      their own block only ----

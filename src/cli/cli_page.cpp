@@ -14,6 +14,7 @@
 #include "mycal/tf_prev.h"
 #include "mycal/tf_pv_set.h"
 #include "platform/command_guard.h"
+#include "platform/fonts.h"
 #include "platform/printer.h"
 #include "platform/system_colors.h"
 #include "settings/app_paths.h"
@@ -83,7 +84,7 @@ Expected<FolderInputs> readFolder(const AppPaths& paths, std::optional<HolidaySo
     f.base.lineSpacing = p.gyokan;
     const QStringList fonts = printerFontFamilies();
     if (fonts.isEmpty()) return Error{QStringLiteral("プリンタのフォントがありません")};
-    f.base.fontFamily = (p.fontIndex >= 0 && p.fontIndex < fonts.size()) ? fonts[p.fontIndex] : fonts.first();
+    f.base.fontFamily = fonts[chooseFontIndex(fonts, p, defaultPageFontFamily(fonts))];
     f.divisor = qBound(1, ini->readInteger(QStringLiteral("SETTEI"), QStringLiteral("Syuku"), 3), 15);
     f.holidaySource = source.value_or(readHolidaySource(ini.value()));
 

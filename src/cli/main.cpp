@@ -1,6 +1,7 @@
 // mekuri-cli: the program's libraries for scripting and for checking files
 // without the window.
 #include "cli/commands.h"
+#include "platform/fonts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     // Rendering pages needs fonts and a paint device, not a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The page's fonts resolve as in the program.
+    mekuri::installFontSubstitutions();
     QTextStream out(stdout);
     QTextStream err(stderr);
     mekuri::cli::Io io{out, err};

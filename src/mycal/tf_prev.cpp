@@ -14,7 +14,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPaintEvent>
-#include <QPageSetupDialog>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
@@ -89,6 +90,9 @@ NumberBox* numberBox(QWidget* parent, const char* name, int min, int max, const 
     box->setGroupSeparatorShown(false);
     box->setToolTip(hint);
     box->setMinimumWidth(60);
+    // A wheel turn over the box neither takes the focus nor, without it,
+    // changes the value (TF_PREV::eventFilter).
+    box->setFocusPolicy(Qt::StrongFocus);
     return box;
 }
 
@@ -97,6 +101,8 @@ NumberBox* numberBox(QWidget* parent, const char* name, int min, int max, const 
 PreviewSettings readPreviewSettings(const IniFile& ini) {
     PreviewSettings s;
     s.fontIndex = ini.readInteger(kFont, QStringLiteral("Name"), 0);
+    s.fontIndexStored = ini.value(kFont, QStringLiteral("Name")).has_value();
+    s.fontFace = ini.value(kFont, QStringLiteral("FaceName"));
     s.fontSize = qBound(1, ini.readInteger(kFont, QStringLiteral("Size"), 13), 999);
     s.left = qBound(4, ini.readInteger(kYohaku, QStringLiteral("Left"), 17), 30);
     s.top = qBound(4, ini.readInteger(kYohaku, QStringLiteral("Top"), 20), 35);
@@ -117,6 +123,7 @@ PreviewSettings readPreviewSettings(const IniFile& ini) {
 
 void writePreviewSettings(IniFile& ini, const PreviewSettings& s) {
     ini.writeInteger(kFont, QStringLiteral("Name"), s.fontIndex);
+    if (s.fontFace) ini.writeString(kFont, QStringLiteral("FaceName"), *s.fontFace);
     ini.writeInteger(kFont, QStringLiteral("Size"), s.fontSize);
     ini.writeInteger(kYohaku, QStringLiteral("Left"), s.left);
     ini.writeInteger(kYohaku, QStringLiteral("Top"), s.top);
@@ -128,6 +135,16 @@ void writePreviewSettings(IniFile& ini, const PreviewSettings& s) {
     ini.writeInteger(kSettei, QStringLiteral("Modal_H"), s.modalH);
     ini.writeInteger(kSettei, QStringLiteral("Mojikan"), s.mojikan);
     ini.writeFloat(kSettei, QStringLiteral("ZOOM_Hi"), s.zoom);
+}
+
+int chooseFontIndex(const QStringList& families, const PreviewSettings& s, const QString& defaultFamily) {
+    if (families.isEmpty()) return -1;
+    if (s.fontFace) {
+        const qsizetype byName = families.indexOf(*s.fontFace);
+        if (byName >= 0) return int(byName);
+    }
+    if (s.fontIndexStored) return s.fontIndex >= 0 && s.fontIndex < families.size() ? s.fontIndex : 0;
+    return int(std::max<qsizetype>(0, families.indexOf(defaultFamily)));
 }
 
 QString zoomLabelText(double ratio) {
@@ -313,6 +330,7 @@ void TF_PREV::buildControls() {
     CBO_FONT->setObjectName(QStringLiteral("CBO_FONT"));
     CBO_FONT->setToolTip(QStringLiteral("文字の種類"));
     CBO_FONT->setMinimumWidth(160);
+    CBO_FONT->setFocusPolicy(Qt::StrongFocus);
     ToolBar1->addWidget(CBO_FONT);
     UD_FONT_SIZE = numberBox(ToolBar1, "UD_FONT_SIZE", 1, 999, QStringLiteral("文字サイズ"));
     ToolBar1->addWidget(UD_FONT_SIZE);
@@ -362,6 +380,15 @@ void TF_PREV::buildControls() {
     layout->addWidget(ScrollBox1, 1);
     ScrollBox1->viewport()->installEventFilter(this);
     ScrollBox1->installEventFilter(this);
+    ScrollBox1->verticalScrollBar()->installEventFilter(this);
+    ScrollBox1->horizontalScrollBar()->installEventFilter(this);
+    ToolBar1->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(UD_HIRITU), static_cast<QWidget*>(UD_LEFT),
+                       static_cast<QWidget*>(UD_TOP), static_cast<QWidget*>(CBO_FONT),
+                       static_cast<QWidget*>(UD_FONT_SIZE), static_cast<QWidget*>(UD_MOJIKAN),
+                       static_cast<QWidget*>(UD_GYOKAN)}) {
+        w->installEventFilter(this);
+    }
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -411,7 +438,8 @@ void TF_PREV::prepare() {
     setPrinterOrientation(QPageLayout::Portrait);
     // 3. The font list.
     CBO_FONT->clear();
-    CBO_FONT->addItems(printerFontFamilies());
+    const QStringList families = printerFontFamilies();
+    CBO_FONT->addItems(families);
     if (CBO_FONT->count() == 0) throw CommandError(QStringLiteral("プリンタのフォントがありません"));
     // 4. The stored settings. A settings file that exists but cannot be read
     // stops here: writing the defaults back at close would replace it.
@@ -424,7 +452,7 @@ void TF_PREV::prepare() {
     UD_GYOKAN->setValue(s.gyokan);
     UD_HIRITU->setValue(s.hiritu);
     UD_MOJIKAN->setValue(s.mojikan);
-    CBO_FONT->setCurrentIndex(s.fontIndex >= 0 && s.fontIndex < CBO_FONT->count() ? s.fontIndex : 0);
+    CBO_FONT->setCurrentIndex(chooseFontIndex(families, s, defaultPageFontFamily(families)));
     applyBounds(s);
     FRatio = s.zoom;
     // 5.
@@ -448,6 +476,8 @@ PreviewSettings TF_PREV::settingsFromControls() const {
     PreviewSettings s;
     for (NumberBox* box : {UD_HIRITU, UD_LEFT, UD_TOP, UD_FONT_SIZE, UD_MOJIKAN, UD_GYOKAN}) box->interpretText();
     s.fontIndex = CBO_FONT->currentIndex();
+    s.fontIndexStored = true;
+    s.fontFace = CBO_FONT->currentText();
     s.fontSize = UD_FONT_SIZE->value();
     s.left = UD_LEFT->value();
     s.top = UD_TOP->value();
@@ -532,11 +562,20 @@ void TF_PREV::FormMouseWheel(int delta) {
 }
 
 bool TF_PREV::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel && (watched == ScrollBox1->viewport() || watched == ScrollBox1)) {
+    if (event->type() != QEvent::Wheel) return QDialog::eventFilter(watched, event);
+    if (watched == ScrollBox1->viewport() || watched == ScrollBox1 || watched == ScrollBox1->verticalScrollBar() ||
+        watched == ScrollBox1->horizontalScrollBar()) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         FormMouseWheel(wheel->angleDelta().y());
         return true;  // the scroll box never scrolls by itself (not at all in zoom mode)
     }
+    // Over the tool bar the wheel changes nothing: a number box or the font
+    // box takes it only while it has the keyboard focus (a turn meant for the
+    // sheet must not rebuild the page), and what no control takes stops at
+    // the tool bar instead of scrolling the sheet.
+    if (watched == ToolBar1) return true;
+    // The number boxes and the font box: the only other widgets watched.
+    if (auto* control = qobject_cast<QWidget*>(watched)) return !control->hasFocus();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -561,8 +600,7 @@ void TF_PREV::TOOL_ZOOMClick() {
 void TF_PREV::POP_CLOSEClick() { close(); }
 
 void TF_PREV::TOOL_PRNSETClick() {
-    QPageSetupDialog dialog(&currentPrinter(), this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (!runPrinterSetupDialog(currentPrinter(), this)) return;
     rebuildAndDisplay();
 }
 

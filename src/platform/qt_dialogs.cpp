@@ -2,6 +2,7 @@
 
 #include "platform/command_guard.h"
 #include "platform/system_colors.h"
+#include "platform/window_placement.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -21,8 +22,22 @@ namespace {
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
 
+// A message box centred on the screen of the main window, whichever window
+// is active (Qt would centre it on its owner).
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        // The box takes its final size here; place it before it is mapped.
+        QMessageBox::showEvent(event);
+        centreOnScreen(this, parentWidget());
+    }
+};
+
 void showMessage(QMessageBox::Icon icon, const QString& text) {
-    QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, dialogParent());
+    MessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, dialogParent());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.exec();
 }
@@ -42,6 +57,10 @@ public:
     }
 };
 
+// The filter list shows each filter's name as the program writes it
+// ("JPEG イメージファイル (*.jpg)"); Qt would append the patterns once more.
+void showFilterNamesOnly(QFileDialog& dialog) { dialog.setOption(QFileDialog::HideNameFilterDetails, true); }
+
 }  // namespace
 
 void QtDialogService::warning(const QString& text) { showMessage(QMessageBox::Warning, text); }
@@ -52,7 +71,7 @@ Answer QtDialogService::confirm(const QString& text, bool focusNo, MessageIcon i
     const QMessageBox::Icon qtIcon = icon == MessageIcon::Information ? QMessageBox::Information
                                      : icon == MessageIcon::Warning   ? QMessageBox::Warning
                                                                       : QMessageBox::Question;
-    QMessageBox box(qtIcon, applicationTitle(), text, QMessageBox::Yes | QMessageBox::No, dialogParent());
+    MessageBox box(qtIcon, applicationTitle(), text, QMessageBox::Yes | QMessageBox::No, dialogParent());
     QAbstractButton* yes = box.button(QMessageBox::Yes);
     QAbstractButton* no = box.button(QMessageBox::No);
     yes->setText(QStringLiteral("はい(&Y)"));
@@ -132,9 +151,12 @@ bool QtDialogService::chooseColor(ColorDialogState& state) {
 
 std::optional<QString> QtDialogService::openFile(const QString& caption, const QString& filter,
                                                  const QString& startFolder) {
-    const QString path = QFileDialog::getOpenFileName(dialogParent(), caption, startFolder, toQtFilter(filter));
-    if (path.isEmpty()) return std::nullopt;
-    return path;
+    QFileDialog dialog(dialogParent(), caption, startFolder, toQtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    showFilterNamesOnly(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
 }
 
 std::optional<QString> QtDialogService::saveFile(const QString& caption, const QString& filter,
@@ -147,6 +169,7 @@ std::optional<QString> QtDialogService::saveFile(const QString& caption, const Q
     dialog.selectFile(proposedName);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setSizeGripEnabled(true);
+    showFilterNamesOnly(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
 }

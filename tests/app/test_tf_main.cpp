@@ -112,6 +112,8 @@ const StartupCase kStartupCases[] = {
     {"stored_bounds_are_applied_as_they_are",
      u"[Form]\r\nLEFT=5000\r\nTOP=3000\r\nWIDTH=400\r\nHEIGHT=500\r\n", {5000, 3000, 400, 500},
      nullptr, true, u"", 0, true},
+    {"bounds_below_the_calendars_minimum_are_applied_as_they_are",
+     u"[Form]\r\nWIDTH=120\r\nHEIGHT=100\r\n", {24, 24, 120, 100}, nullptr, true, u"", 0, true},
     {"state_2_is_never_read", u"[Form]\r\nSTATE=2\r\nLEFT=50\r\n", {50, 24, 253, 306}, nullptr,
      true, u"", 0, true},
     {"empty_nickname_gives_an_empty_caption", u"[MY_NAME]\r\n0=\r\n", {24, 24, 253, 306}, u"",

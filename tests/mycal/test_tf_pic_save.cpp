@@ -8,6 +8,7 @@
 #include "dates/date_text.h"
 #include "mycal/radio_group.h"
 #include "platform/command_guard.h"
+#include "platform/window_placement.h"
 #include "settings/ini_file.h"
 #include "support/full_disk.h"
 #include "support/test_support.h"
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 
@@ -202,6 +204,21 @@ TEST_F(PicSaveTest, ASaveThatDoesNotFitOnTheDiskKeepsTheOldPicture) {
         EXPECT_EQ(dir.read(file), QByteArray("old picture"));
         EXPECT_EQ(QDir(dir.dir()).entryList(QDir::Files).filter(file).size(), 1) << "a temporary file was left";
     }
+}
+
+TEST_F(PicSaveTest, OpensCentredOnTheScreenNotOverItsOwner) {
+    QWidget main;
+    main.setGeometry(0, 0, 253, 306);
+    QDialog preview(&main);
+    preview.setGeometry(24, 24, 400, 300);
+    QRect shown;
+    whenModal<TF_PIC_SAVE>([&](TF_PIC_SAVE& d) {
+        shown = d.frameGeometry();
+        d.reject();
+    });
+    savePageAsImage(&preview, AppPaths::fromFolder(dir.dir()), page);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.topLeft(), centredTopLeft(main.screen()->availableGeometry(), shown.size()));
 }
 
 }  // namespace

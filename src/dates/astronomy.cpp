@@ -58,11 +58,28 @@ double centuries(double jdTt) { return (jdTt - kJ2000) / 36525.0; }
 
 double decimalYear(double jd) { return 2000.0 + (jd - kJ2000) / 365.25; }
 
+// Code that used 256-bit vector registers and left their upper halves in use
+// (some of Qt's start-up runs such code) makes every later SSE instruction
+// pay a transition penalty on many Intel cores: the series below then run
+// ten times slower. One vzeroupper before a search puts the state back.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx"))) void clearUpperVectorHalvesAvx() { __builtin_ia32_vzeroupper(); }
+void clearUpperVectorHalves()
+{
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    if (hasAvx)
+        clearUpperVectorHalvesAvx();
+}
+#else
+void clearUpperVectorHalves() {}
+#endif
+
 // Secant search for a zero of f near x0, a function rising at about
 // `rate` per day; ends when the step is under 0.1 s.
 template <typename F>
 double findZero(F f, double x0, double rate)
 {
+    clearUpperVectorHalves();
     double f0 = f(x0);
     double x1 = x0 - f0 / rate;
     for (int i = 0; i < 30; ++i) {

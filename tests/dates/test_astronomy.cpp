@@ -1,8 +1,12 @@
 #include "dates/astronomy.h"
 
+#include "dates/lunar_golden.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace mekuri::astronomy {
 namespace {
@@ -45,6 +49,24 @@ TEST(Astronomy, JstDayBoundaries) {
     const double midnightJst = julianDay(2024, 1, 1) - 9.0 / 24;  // 2024-01-01 0:00 JST
     EXPECT_EQ(jstDayOf(midnightJst) - jstDayOf(midnightJst - kSecond), 1);
     EXPECT_EQ(jstDayOf(midnightJst), jstDayOf(julianDay(2024, 1, 1)));
+}
+
+// Every new moon and solar-term instant of 1899–2088 against libnova's full
+// ELP2000-82B and VSOP87 (same ΔT on both sides).
+TEST(Astronomy, AgreesWithLibnova) {
+    const auto golden = test::readGoldenInstants();
+    ASSERT_GT(golden.size(), 8000u);
+    double worstMoon = 0, worstSun = 0;
+    for (const auto& g : golden) {
+        if (g.newMoon) {
+            worstMoon = std::max(worstMoon, std::abs(newMoonNear(g.jdUt) - g.jdUt) / kSecond);
+        } else {
+            worstSun = std::max(worstSun, std::abs(sunLongitudeInstant(g.sunLongitude, g.jdUt) - g.jdUt) / kSecond);
+        }
+    }
+    std::printf("largest differences: new moon %.1f s, sun longitude %.1f s\n", worstMoon, worstSun);
+    EXPECT_LT(worstMoon, 30);
+    EXPECT_LT(worstSun, 30);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "dates/lunisolar_calendar.h"
 
+#include "dates/lunar_golden.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
 
-#include <chrono>
+#include <cmath>
+#include <cstdio>
 
 namespace mekuri {
 namespace {
@@ -159,6 +162,43 @@ TEST(LunisolarCalendar, TwentyFourTermsAYear) {
         ASSERT_EQ(found.size(), 24u) << year;
         EXPECT_EQ(found.front(), 19) << year;  // 小寒
     }
+}
+
+// Every new-moon date and every solar-term and 雑節 date of the range against
+// the dates of libnova's instants. An instant within two minutes of a
+// midnight in Japan decides nothing (the theories and ΔT are not that sure).
+TEST(LunisolarCalendar, AgreesWithLibnovaDates) {
+    const auto golden = test::readGoldenInstants();
+    ASSERT_GT(golden.size(), 8000u);
+    int newMoons = 0, checked = 0, undecided = 0;
+    for (const auto& g : golden) {
+        const DateSerial date(int(std::floor(g.jdUt - 2415018.5 + 9.0 / 24)));
+        if (date < kFirstSupportedDate || date > kLastSupportedDate)
+            continue;
+        newMoons += g.newMoon;
+        if (test::minutesFromJstMidnight(g.jdUt) < 2) {
+            ++undecided;
+            continue;
+        }
+        ++checked;
+        SCOPED_TRACE(iso(date));
+        if (g.newMoon) {
+            EXPECT_EQ(lunarDateOf(date).day, 1);
+        } else if (std::fmod(g.sunLongitude, 15) == 0) {
+            EXPECT_EQ(solarTermOn(date), int(g.sunLongitude / 15));
+        } else {
+            const QString name = g.sunLongitude == 80    ? QStringLiteral("入梅")
+                                 : g.sunLongitude == 100 ? QStringLiteral("半夏生")
+                                                         : QStringLiteral("土用入り");
+            EXPECT_TRUE(zassetsuOn(date).contains(name)) << g.sunLongitude;
+        }
+    }
+    // And no month begins on a day without a new moon.
+    int firstDays = 0;
+    for (DateSerial date = kFirstSupportedDate; date <= kLastSupportedDate; date = date + 1)
+        firstDays += lunarDateOf(date).day == 1;
+    EXPECT_EQ(firstDays, newMoons);
+    std::printf("%d dates checked, %d instants within two minutes of midnight\n", checked, undecided);
 }
 
 TEST(LunisolarCalendar, Texts) {

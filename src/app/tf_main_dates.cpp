@@ -122,7 +122,7 @@ void TF_MAIN::MonthCalendar1Click() {
         releaseStartButton();
         return;
     }
-    setStatusText(FormatDateText(FMT_WAREKI_STATUS, clicked) + zodiacText(clicked.year()));
+    setStatusText(FormatDateText(FMT_WAREKI_STATUS, clicked) + zodiacText(clicked.year()) + almanacReadout(clicked));
 }
 
 void TF_MAIN::POP_KAISHI_ADDClick() {
@@ -221,7 +221,9 @@ void TF_MAIN::POP_COPY_WAREKIClick(QAction* sender) {
 }
 
 void TF_MAIN::POP_EDIT_MNPopup() {
-    if (QAction* inreki = action("POP_INREKI")) inreki->setText(classicalMonthCaption(selectedSerial(*this).month()));
+    const DateSerial selected = selectedSerial(*this);
+    if (QAction* inreki = action("POP_INREKI"))
+        inreki->setText(classicalMonthCaption(selected.month()) + almanacMonthCaption(selected));
 }
 
 }  // namespace mekuri

@@ -96,7 +96,7 @@ TEST(CliDate, LunarPrintsOneLineADay) {
          "2033-12-21\t0\t11\t30\t仏滅\t冬至\t-\n"
          "2033-12-22\t1\t11\t1\t大安\t-\t-\n"},
         {{QStringLiteral("2024-02-03")}, "2024-02-03\t0\t12\t24\t大安\t-\t節分\n"},
-        {{QStringLiteral("2024-07-19"), QStringLiteral("2024-07-19")}, "2024-07-19\t0\t6\t14\t友引\t-\t土用入り\n"},
+        {{QStringLiteral("2024-07-19"), QStringLiteral("2024-07-19")}, "2024-07-19\t0\t6\t14\t先勝\t-\t土用入り\n"},
     };
     for (const Case& c : cases) {
         const CliRun r = runCli(QStringList{QStringLiteral("lunar")} + c.args);

@@ -11,9 +11,12 @@
 // Times: instants are Julian days in UT; the theories run on TT, converted
 // with ΔT from the Espenak–Meeus polynomials.
 //
-// Accuracy, against the full ELP2000-82B and VSOP87 (see
-// tests/dates/test_astronomy_libnova.cpp): new moons within a few tens of
-// seconds, solar terms within a few seconds, over 1899–2088.
+// Accuracy: every new moon and solar-term instant of 1899–2088 is compared
+// with libnova's full ELP2000-82B and VSOP87 (tests/dates/test_astronomy.cpp,
+// data from scripts/lunar-golden): new moons agree within about 20 s; solar
+// terms within about 30 s at the ends of the range, where libnova's own
+// J2000-to-date conversion drifts by about 1" (PyEphem puts these instants
+// within 0.5" of their longitudes).
 
 namespace mekuri::astronomy {
 

@@ -438,6 +438,15 @@ void TF_MAIN::setBodyColor(const QColor& color) {
 
 QColor TF_MAIN::bodyColor() const { return palette().color(QPalette::Window); }
 
+void TF_MAIN::toggleStoredFlag(const char* objectName, const QString& section) {
+    QAction* entry = action(objectName);
+    entry->setChecked(!entry->isChecked());
+    const bool on = entry->isChecked();
+    throwIfFailed(changeIniFile(Ini_File(), [on, &section](IniFile& ini) {
+        ini.writeBool(section, QStringLiteral("0"), on);
+    }));
+}
+
 void TF_MAIN::nudgeWidth() {
     resize(width() + 1, height());
     resize(width() - 1, height());

@@ -111,6 +111,9 @@ public:
                           CheckMark mode = CheckMark::ByHandler);
     void connectEntry(QAction* entry, void (TF_MAIN::*handler)(QAction*),
                       CheckMark mode = CheckMark::ByHandler);
+    // Inverts a checkable entry's mark and writes it at once to key "0" of
+    // section in the settings file ("1" on, "0" off).
+    void toggleStoredFlag(const char* objectName, const QString& section);
     // Sets the colour of the window body and of StatusBar1.
     void setBodyColor(const QColor& color);
     QColor bodyColor() const;

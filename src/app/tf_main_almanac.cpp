@@ -7,7 +7,6 @@
 
 #include "dates/date_text.h"
 #include "dates/lunisolar_calendar.h"
-#include "platform/command_guard.h"
 #include "platform/month_calendar.h"
 
 #include <QAction>
@@ -63,14 +62,7 @@ void TF_MAIN::setUpAlmanacFeature() {
     new DayTooltips(*this, MonthCalendar1());
 }
 
-void TF_MAIN::POP_REKICHUClick() {
-    QAction* entry = action("POP_REKICHU");
-    entry->setChecked(!entry->isChecked());
-    const bool on = entry->isChecked();
-    throwIfFailed(changeIniFile(Ini_File(), [on](IniFile& ini) {
-        ini.writeBool(QStringLiteral("REKICHU"), QStringLiteral("0"), on);
-    }));
-}
+void TF_MAIN::POP_REKICHUClick() { toggleStoredFlag("POP_REKICHU", QStringLiteral("REKICHU")); }
 
 QString TF_MAIN::almanacReadout(DateSerial date) const {
     if (!action("POP_REKICHU")->isChecked()) return {};

@@ -125,14 +125,7 @@ void TF_MAIN::MonthCalendar1Click() {
     setStatusText(FormatDateText(FMT_WAREKI_STATUS, clicked) + zodiacText(clicked.year()) + almanacReadout(clicked));
 }
 
-void TF_MAIN::POP_KAISHI_ADDClick() {
-    QAction* entry = action("POP_KAISHI_ADD");
-    entry->setChecked(!entry->isChecked());
-    const bool on = entry->isChecked();
-    throwIfFailed(changeIniFile(Ini_File(), [on](IniFile& ini) {
-        ini.writeBool(QStringLiteral("KAISHI_ADD"), QStringLiteral("0"), on);
-    }));
-}
+void TF_MAIN::POP_KAISHI_ADDClick() { toggleStoredFlag("POP_KAISHI_ADD", QStringLiteral("KAISHI_ADD")); }
 
 // ---- date tools ----
 

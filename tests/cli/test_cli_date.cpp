@@ -115,7 +115,9 @@ TEST(CliDate, LunarWholeRangeInUnderTwoSeconds) {
     EXPECT_EQ(lines.size(), 68666);
     EXPECT_EQ(lines.front(), QStringLiteral("1900-01-01\t0\t12\t1\t赤口\t-\t-"));
     EXPECT_TRUE(lines.back().startsWith(QStringLiteral("2087-12-31\t")));
+#if !defined(__SANITIZE_ADDRESS__)  // a sanitized debug build is several times slower
     EXPECT_LT(ms, 2000);
+#endif
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ TF_MAIN::TF_MAIN(const AppPaths& paths, QWidget* parent) : QMainWindow(parent), 
     buildToolBar();
 
     setUpDatesFeature();
+    setUpAlmanacFeature();
     setUpHolidaysFeature();
     setUpHolidayYearFeature();
     setUpHolidaySourceFeature();
@@ -188,6 +189,7 @@ void TF_MAIN::buildMenus() {
     QAction* kaishiAdd =
         addEntry(m_setteiMenu, "POP_KAISHI_ADD", QStringLiteral("日数計算で開始日を含める"));
     kaishiAdd->setCheckable(true);
+    addEntry(m_setteiMenu, "POP_REKICHU", QStringLiteral("暦注を表示"))->setCheckable(true);
     m_setteiMenu->addSeparator();
 
     auto* colorMenu = new QMenu(QStringLiteral("色変更"), m_setteiMenu);
@@ -471,6 +473,15 @@ void TF_MAIN::setBodyColor(const QColor& color) {
 
 QColor TF_MAIN::bodyColor() const { return palette().color(QPalette::Window); }
 
+void TF_MAIN::toggleStoredFlag(const char* objectName, const QString& section) {
+    QAction* entry = action(objectName);
+    entry->setChecked(!entry->isChecked());
+    const bool on = entry->isChecked();
+    throwIfFailed(changeIniFile(Ini_File(), [on, &section](IniFile& ini) {
+        ini.writeBool(section, QStringLiteral("0"), on);
+    }));
+}
+
 void TF_MAIN::nudgeWidth() {
     resize(width() + 1, height());
     resize(width() - 1, height());
@@ -499,6 +510,7 @@ void TF_MAIN::FormCreate() {
     const IniFile ini = IniFile::loadOrEmpty(Ini_File());
     // 5.
     action("POP_KAISHI_ADD")->setChecked(ini.readBool(QStringLiteral("KAISHI_ADD"), QStringLiteral("0"), true));
+    action("POP_REKICHU")->setChecked(ini.readBool(QStringLiteral("REKICHU"), QStringLiteral("0"), false));
     // 6. Bounds, applied in step 14.
     const QString form = QStringLiteral("Form");
     m_startBounds = QRect(ini.readInteger(form, QStringLiteral("LEFT"), kFactoryLeft),

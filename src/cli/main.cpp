@@ -24,6 +24,7 @@ const char* kUsage =
     "  ini set FILE SECTION KEY VALUE         write a settings value\n"
     "  date format FMT_NAME YYYY-MM-DD        format a date\n"
     "  date parse TEXT                        read a date text\n"
+    "  date lunar FROM [TO]                   旧暦, 六曜, 節気 and 雑節 of each day\n"
     "  page --month YYYY-MM --out FILE [--dir DIR] [--divisor N]\n"
     "  page --year YYYY (--out-dir DIR | --out FILE.pdf) [--dir DIR]\n"
     "                                         render My Calendar pages\n"

@@ -73,7 +73,7 @@ one_pass() {
     read -r X Y W H < <(geo "$wid")
     xdotool mousemove --sync $((X + 160)) $((Y + 14)) click 1   # 設定
     sleep 0.5
-    xdotool key Down Down Down Down Down Return                 # 出荷時サイズ・位置に戻す...
+    xdotool key Down Down Down Down Down Down Return            # 出荷時サイズ・位置に戻す...
     sleep 1
     box=$(xdotool search --onlyvisible --pid "$pid" | grep -v "^$wid\$" | head -n 1) || fail "no question"
     "$E2E_PYTHON" - "$box" <<PY
@@ -88,11 +88,16 @@ d.flush()
 PY
     sleep 1
     xdotool search --onlyvisible --pid "$pid" | grep -qv "^$wid\$" && fail "the question is still open"
-    # The outer bounds include the frame a window manager puts round it.
-    read -r X Y W H < <(geo "$wid")
-    extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n "s/.* = //p" | tr -d ",")
-    read -r left right top bottom <<< "${extents:-0 0 0 0}"
-    X=$((X - left)); Y=$((Y - top))
+    # The outer bounds include the frame a window manager puts round it. A
+    # loaded machine may take a moment to move the window: poll for it.
+    for _ in $(seq 50); do
+      read -r X Y W H < <(geo "$wid")
+      extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n "s/.* = //p" | tr -d ",")
+      read -r left right top bottom <<< "${extents:-0 0 0 0}"
+      X=$((X - left)); Y=$((Y - top))
+      [ "$X,$Y" = "24,24" ] && break
+      sleep 0.1
+    done
     [ "$X,$Y" = "24,24" ] || fail "after the close box the window is at $X,$Y, not 24,24"
 
     kill "$pid"

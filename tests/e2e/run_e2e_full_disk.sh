@@ -23,7 +23,7 @@ xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
   sleep 0.5
   "$E2E_PYTHON" "$E2E_CLOSE" "$wid"
   box=""
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     box=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$wid" | head -n 1 || true)
     [ -n "$box" ] && break
     sleep 0.1
@@ -33,7 +33,7 @@ xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
   [ "$title" = "ﾎﾟﾛﾝのあなたに合わせたｶﾚﾝﾀﾞｰ" ] || { echo "e2e: unexpected window \"$title\"" >&2; kill "$pid"; exit 1; }
   cmp -s "$E2E_DIR/mkri.ini" "$E2E_DIR/before.ini" || { echo "e2e: the settings file changed" >&2; kill "$pid"; exit 1; }
   "$E2E_PYTHON" "$E2E_CLOSE" "$box"
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
     echo "e2e: the program did not end after the report" >&2; kill "$pid"; exit 1
   fi

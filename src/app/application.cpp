@@ -3,6 +3,7 @@
 #include "app/tf_main.h"
 #include "platform/fonts.h"
 #include "settings/app_paths.h"
+#include "settings/state_folder.h"
 
 #include <QApplication>
 
@@ -22,7 +23,9 @@ int runApplication(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("mekuri"));
     installFontSubstitutions();
 
-    TF_MAIN F_MAIN(AppPaths::fromExecutable());
+    // A program folder the user cannot write to (an installed program) keeps
+    // its state in the per-user folder; decided here, once.
+    TF_MAIN F_MAIN(chooseAppPaths(AppPaths::fromExecutable().appDir, perUserStateFolder()));
 
     // The automatic restore after a faulty holiday file asked to end: the
     // program ends before its event loop runs, without FormCloseQuery.

@@ -1,6 +1,7 @@
 // mekuri-cli: the program's libraries for scripting and for checking files
 // without the window.
 #include "cli/commands.h"
+#include "settings/state_folder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -32,13 +33,19 @@ const char* kUsage =
 }  // namespace
 
 namespace mekuri::cli {
-QString toolFolder() { return QCoreApplication::applicationDirPath(); }
+// The program's own rule: an installed, read-only program folder means the
+// per-user folder the program itself uses.
+QString toolFolder() {
+    return chooseAppPaths(QCoreApplication::applicationDirPath(), perUserStateFolder()).stateDir;
+}
 }  // namespace mekuri::cli
 
 int main(int argc, char** argv) {
     // Rendering pages needs fonts and a paint device, not a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's name, not the tool's: it names the per-user folder.
+    QCoreApplication::setApplicationName(QStringLiteral("mekuri"));
     QTextStream out(stdout);
     QTextStream err(stderr);
     mekuri::cli::Io io{out, err};

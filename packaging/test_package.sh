@@ -44,6 +44,10 @@ for f in usr/lib/mekuri/mekuri usr/lib/mekuri/mekuri-cli usr/lib/mekuri/libabout
          "usr/share/icons/hicolor/48x48/apps/$id.png" "usr/share/icons/hicolor/256x256/apps/$id.png"; do
   [ -f "$root/$f" ] || fail "the package lacks $f"
 done
+for size in 16 24 32 48 64 128 256; do
+  png="$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
+  file -b "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not a $size px PNG: $(file -b "$png")"
+done
 for exe in mekuri mekuri-cli; do
   [ "$(readlink "$root/usr/bin/$exe")" = "../lib/mekuri/$exe" ] || fail "usr/bin/$exe is no link to the program folder"
 done

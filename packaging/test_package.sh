@@ -12,7 +12,7 @@ set -euo pipefail
 build="$(realpath "${1:?usage: test_package.sh <build folder>}")"
 python=/usr/bin/python3  # the Debian python with python3-xlib
 [ -x "$python" ] || python=python3
-for tool in cpack dpkg-deb desktop-file-validate xvfb-run xdotool; do
+for tool in cpack dpkg-deb desktop-file-validate appstreamcli file xvfb-run xdotool; do
   command -v "$tool" >/dev/null || { echo "package: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
 fail() { echo "package: $*" >&2; exit 1; }
@@ -39,7 +39,7 @@ lib="$root/usr/lib/mekuri"
 for f in usr/lib/mekuri/mekuri usr/lib/mekuri/mekuri-cli usr/lib/mekuri/libaboutwin.so \
          usr/lib/mekuri/horiday.txt usr/lib/mekuri/horiday0.txt usr/lib/mekuri/mkrikils.txt \
          usr/lib/mekuri/mkribodc.dat usr/lib/mekuri/mekuri_00.html "usr/lib/mekuri/お読み下さい.txt" \
-         "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
+         "usr/share/applications/$id.desktop" "usr/share/metainfo/harukazesoft.mekuri.s._370.metainfo.xml" \
          "usr/share/icons/hicolor/scalable/apps/$id.svg" "usr/share/icons/hicolor/16x16/apps/$id.png" \
          "usr/share/icons/hicolor/48x48/apps/$id.png" "usr/share/icons/hicolor/256x256/apps/$id.png"; do
   [ -f "$root/$f" ] || fail "the package lacks $f"
@@ -53,6 +53,8 @@ for exe in mekuri mekuri-cli; do
 done
 [ -e "$lib/mkri.ini" ] && fail "the package ships a settings file"
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "the desktop entry does not validate"
+appstreamcli validate-tree --no-net "$root/usr" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log" >&2; fail "the AppStream data of the tree does not validate"; }
 grep -qx "Exec=mekuri" "$root/usr/share/applications/$id.desktop" || fail "the desktop entry starts something else"
 grep -qx "Icon=$id" "$root/usr/share/applications/$id.desktop" || fail "the desktop entry names another icon"
 

@@ -2,6 +2,7 @@
 
 #include "app/tf_main.h"
 #include "platform/fonts.h"
+#include "platform/qt_translations.h"
 #include "settings/app_paths.h"
 #include "settings/state_folder.h"
 
@@ -22,10 +23,12 @@ int runApplication(int argc, char** argv) {
     // desktops would append to the window caption (the nickname).
     QApplication::setApplicationName(QStringLiteral("mekuri"));
     installFontSubstitutions();
-
     // A program folder the user cannot write to (an installed program) keeps
     // its state in the per-user folder; decided here, once.
-    TF_MAIN F_MAIN(chooseAppPaths(AppPaths::fromExecutable().appDir, perUserStateFolder()));
+    const AppPaths paths = chooseAppPaths(AppPaths::fromExecutable().appDir, perUserStateFolder());
+    installQtTranslations(paths.appDir);
+
+    TF_MAIN F_MAIN(paths);
 
     // The automatic restore after a faulty holiday file asked to end: the
     // program ends before its event loop runs, without FormCloseQuery.

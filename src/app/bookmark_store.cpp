@@ -1,5 +1,7 @@
 #include "app/bookmark_store.h"
 
+#include "settings/text_file.h"
+
 namespace mekuri {
 
 namespace {
@@ -11,6 +13,8 @@ QString threeDigits(int value) { return QString::number(value).rightJustified(3,
 QString bookmarkTitleKey(int position) { return threeDigits(100 + position); }
 
 QString bookmarkDateKey(int position) { return threeDigits(200 + position); }
+
+bool isEmptyTitle(const QString& title) { return trimControl(title).isEmpty(); }
 
 QVector<Bookmark> loadBookmarks(const IniFile& ini) {
     const QStringList lines = ini.sectionLines(kBookmarkSection);
@@ -39,11 +43,11 @@ void deleteBookmark(IniFile& ini, int position, int count) {
     for (int j = position; j <= count; ++j) {
         ini.deleteKey(kBookmarkSection, bookmarkTitleKey(j));
         ini.deleteKey(kBookmarkSection, bookmarkDateKey(j));
-        const QString title = ini.readString(kBookmarkSection, bookmarkTitleKey(j + 1), QString());
+        const std::optional<QString> title = ini.value(kBookmarkSection, bookmarkTitleKey(j + 1));
+        if (!title) break;
         const QString date = ini.readString(kBookmarkSection, bookmarkDateKey(j + 1), QString());
-        if (title.isEmpty()) break;
         // The deleted keys are gone, so these go to the end of the section.
-        ini.writeString(kBookmarkSection, bookmarkTitleKey(j), title);
+        ini.writeString(kBookmarkSection, bookmarkTitleKey(j), *title);
         ini.writeString(kBookmarkSection, bookmarkDateKey(j), date);
     }
 }

@@ -29,6 +29,10 @@ struct Bookmark {
 QString bookmarkTitleKey(int position);
 QString bookmarkDateKey(int position);
 
+// Whether a typed title is no title: empty once the characters the settings
+// file trims (codes 0 to 32) are gone, so it would read back empty.
+bool isEmptyTitle(const QString& title);
+
 // The bookmarks in file order: lines 2i and 2i+1 of the section, each with
 // its first four characters (key and "=") dropped, at most ten pairs. A last
 // title line without its date line (only possible in a hand-edited file) is
@@ -48,7 +52,8 @@ void renameBookmark(IniFile& ini, int position, const QString& title);
 // Deletes bookmark position of count: for j = position..count the keys of j
 // go, and j + 1's title and date are written as j (appended at the end of the
 // section, so the lines again stand in position order); stops at the first
-// absent or empty title.
+// absent title key. An empty title (a hand-edited file) moves like any other,
+// so the keys keep matching the positions.
 void deleteBookmark(IniFile& ini, int position, int count);
 
 }  // namespace mekuri

@@ -134,4 +134,13 @@ Status copyFactoryOverWorking(const AppPaths& paths) {
                           paths.file(QStringLiteral("horiday.txt")));
 }
 
+ImportWrite writeImportedHolidayFiles(const QList<QByteArray>& lines, const AppPaths& paths) {
+    const QByteArray bytes = importedFileBytes(lines);
+    const FilesReplaced replaced = replaceFilesAtomic({{paths.file(QStringLiteral("horiday0.txt")), bytes},
+                                                       {paths.file(QStringLiteral("horiday.txt")), bytes}});
+    if (replaced.status.ok()) return {};
+    return {replaced.failedFile == 0 ? ImportWriteFailure::FactoryFile : ImportWriteFailure::WorkingCopy,
+            replaced.status.error()};
+}
+
 }  // namespace mekuri

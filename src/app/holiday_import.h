@@ -3,9 +3,9 @@
 // Importing a newer holiday file ("ﾌｧｲﾙを指定して休日を最新にする") without
 // windows: the checks that may refuse the chosen file, and the two copies.
 //
-// The factory file "horiday0.txt" is written to a temporary file and replaces
-// the old one only when complete, so a failure part-way never leaves the
-// program without its factory holidays.
+// The factory file "horiday0.txt" and the working copy are written to
+// temporary files and replace the old ones only when both are complete, so a
+// failure part-way never leaves the program without its factory holidays.
 
 #include "settings/app_paths.h"
 #include "settings/expected.h"
@@ -67,5 +67,16 @@ Status writeImportedFactoryFile(const QList<QByteArray>& lines, const AppPaths& 
 
 // Copies "horiday0.txt" over "horiday.txt" atomically.
 Status copyFactoryOverWorking(const AppPaths& paths);
+
+// The import's two writes as one change: the new "horiday0.txt" and its copy
+// "horiday.txt" are both written and read back before either replaces its
+// file, so a failure (a full disk, a read-only working file) leaves both as
+// they were and "出荷時の休日にする" still has its factory file.
+enum class ImportWriteFailure { None, FactoryFile, WorkingCopy };
+struct ImportWrite {
+    ImportWriteFailure failure = ImportWriteFailure::None;
+    QString error;
+};
+ImportWrite writeImportedHolidayFiles(const QList<QByteArray>& lines, const AppPaths& paths);
 
 }  // namespace mekuri

@@ -1,5 +1,7 @@
 #include "app/tf_hori.h"
 
+#include "platform/window_placement.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -42,10 +44,7 @@ TF_HORI::TF_HORI(QWidget* parent) : QDialog(parent) {
     setTabOrder(CancelBtn, Memo1);
     setTabOrder(Memo1, OKBtn);
 
-    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    centreOnScreen(this, parent);
 }
 
 void TF_HORI::setText(const QString& text) { Memo1->setPlainText(text); }

@@ -5,17 +5,22 @@
 #include "platform/dialogs.h"
 #include "platform/month_calendar.h"
 #include "platform/system_colors.h"
+#include "platform/window_caption.h"
+#include "platform/window_placement.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -60,6 +65,7 @@ TF_MAIN::TF_MAIN(const AppPaths& paths, QWidget* parent) : QMainWindow(parent), 
     buildToolBar();
 
     setUpDatesFeature();
+    setUpAlmanacFeature();
     setUpHolidaysFeature();
     setUpHolidayYearFeature();
     setUpHolidaySourceFeature();
@@ -67,6 +73,16 @@ TF_MAIN::TF_MAIN(const AppPaths& paths, QWidget* parent) : QMainWindow(parent), 
     setUpAppearanceFeature();
     setUpPrintFeature();
     setUpMyCalFeature();
+
+    // Said once: after that save the file reads cleanly again. Short enough
+    // for the status line of the factory-sized window.
+    QPointer<TF_MAIN> self(this);
+    setIniBackupNotice([self](const QString& path, const QString& backup) {
+        if (self) {
+            self->setStatusText(QStringLiteral("元の ") + QFileInfo(path).fileName() + QStringLiteral(" を ") +
+                                QFileInfo(backup).fileName() + QStringLiteral(" に残しました"));
+        }
+    });
 
     FormCreate();
 }
@@ -95,6 +111,9 @@ void TF_MAIN::buildControls() {
         return m_holidaySource == HolidaySource::Law ? lawBoldMask(year, month) : MonthCalendar1GetMonthInfo(month);
     });
     setCentralWidget(m_calendar);
+    // Stored bounds are applied as they are: a window smaller than the
+    // calendar needs just clips it, as the window can be sized by hand.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
@@ -170,6 +189,7 @@ void TF_MAIN::buildMenus() {
     QAction* kaishiAdd =
         addEntry(m_setteiMenu, "POP_KAISHI_ADD", QStringLiteral("日数計算で開始日を含める"));
     kaishiAdd->setCheckable(true);
+    addEntry(m_setteiMenu, "POP_REKICHU", QStringLiteral("暦注を表示"))->setCheckable(true);
     m_setteiMenu->addSeparator();
 
     auto* colorMenu = new QMenu(QStringLiteral("色変更"), m_setteiMenu);
@@ -338,8 +358,9 @@ void TF_MAIN::watchToolButtonHints() {
 }
 
 void TF_MAIN::applicationHintChanged(const QString& hint) {
-    if (hint == m_applicationHint) return;
-    m_applicationHint = hint;
+    const QString longForm = longHint(hint);
+    if (longForm == m_applicationHint) return;
+    m_applicationHint = longForm;
     if (m_hintHandlerInstalled) DisplayHint(hint);
 }
 
@@ -452,6 +473,15 @@ void TF_MAIN::setBodyColor(const QColor& color) {
 
 QColor TF_MAIN::bodyColor() const { return palette().color(QPalette::Window); }
 
+void TF_MAIN::toggleStoredFlag(const char* objectName, const QString& section) {
+    QAction* entry = action(objectName);
+    entry->setChecked(!entry->isChecked());
+    const bool on = entry->isChecked();
+    throwIfFailed(changeIniFile(Ini_File(), [on, &section](IniFile& ini) {
+        ini.writeBool(section, QStringLiteral("0"), on);
+    }));
+}
+
 void TF_MAIN::nudgeWidth() {
     resize(width() + 1, height());
     resize(width() - 1, height());
@@ -460,12 +490,10 @@ void TF_MAIN::nudgeWidth() {
 void TF_MAIN::setOuterBounds(const QRect& bounds) {
     // move() places the frame; resize() sizes the client area, so take the
     // frame's share off (zero until the window system has made a frame).
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    const int extraW = frame.width() - client.width();
-    const int extraH = frame.height() - client.height();
+    const QMargins frame = frameMarginsOf(this);
     move(bounds.topLeft());
-    resize(std::max(1, bounds.width() - extraW), std::max(1, bounds.height() - extraH));
+    resize(std::max(1, bounds.width() - frame.left() - frame.right()),
+           std::max(1, bounds.height() - frame.top() - frame.bottom()));
 }
 
 QRect TF_MAIN::outerBounds() const { return frameGeometry(); }
@@ -482,6 +510,7 @@ void TF_MAIN::FormCreate() {
     const IniFile ini = IniFile::loadOrEmpty(Ini_File());
     // 5.
     action("POP_KAISHI_ADD")->setChecked(ini.readBool(QStringLiteral("KAISHI_ADD"), QStringLiteral("0"), true));
+    action("POP_REKICHU")->setChecked(ini.readBool(QStringLiteral("REKICHU"), QStringLiteral("0"), false));
     // 6. Bounds, applied in step 14.
     const QString form = QStringLiteral("Form");
     m_startBounds = QRect(ini.readInteger(form, QStringLiteral("LEFT"), kFactoryLeft),
@@ -489,7 +518,7 @@ void TF_MAIN::FormCreate() {
                           ini.readInteger(form, QStringLiteral("WIDTH"), kFactoryWidth),
                           ini.readInteger(form, QStringLiteral("HEIGHT"), kFactoryHeight));
     // 7. The caption; an empty nickname is an empty caption.
-    setWindowTitle(ini.readString(QStringLiteral("MY_NAME"), QStringLiteral("0"), applicationTitle()));
+    setWindowCaption(this, ini.readString(QStringLiteral("MY_NAME"), QStringLiteral("0"), applicationTitle()));
     // 8.
     LoadBookmarks(ini);
     // 9. Values the program never writes (outside 0..6) fall back to Monday.
@@ -557,14 +586,35 @@ quint32 TF_MAIN::MonthCalendar1GetMonthInfo(int month) const {
 
 void TF_MAIN::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    // Once the window system has put a frame round the window, apply the
-    // stored outer size again so the frame is counted in it.
-    if (m_startBoundsPending) {
-        m_startBoundsPending = false;
-        if (windowState() == Qt::WindowNoState && frameGeometry() != geometry()) {
-            setOuterBounds(m_startBounds);
-        }
+    // A window manager frames the window only after it is mapped, so the
+    // size applied at start was taken for the client area. Once the frame is
+    // known the stored outer bounds are applied again, so that the bounds
+    // written at close are the ones read at start. Without a window manager
+    // no frame ever comes and the wait just runs out.
+    if (!m_startBoundsPending) return;
+    m_startBoundsPending = false;
+    if (!frameMarginsOf(this).isNull()) {
+        applyStartBoundsOnceFramed();
+        return;
     }
+    m_frameWait = new QTimer(this);
+    m_frameWait->setInterval(20);
+    connect(m_frameWait, &QTimer::timeout, this, [this] {
+        constexpr int kMaxTicks = 100;  // two seconds
+        const bool framed = !frameMarginsOf(this).isNull();
+        if (!framed && ++m_frameWaitTicks < kMaxTicks) return;
+        m_frameWait->stop();
+        m_frameWait->deleteLater();
+        m_frameWait = nullptr;
+        if (framed) applyStartBoundsOnceFramed();
+    });
+    m_frameWait->start();
+}
+
+void TF_MAIN::applyStartBoundsOnceFramed() {
+    // Not when the user or the window manager has changed the state meanwhile.
+    if (windowState() != Qt::WindowNoState) return;
+    setOuterBounds(m_startBounds);
 }
 
 // ---- close and menu display ----

@@ -12,6 +12,7 @@
 // own tf_main_<feature>.cpp. Closing the window (FormCloseQuery) writes the
 // geometry and the menu display to the settings file.
 
+#include "dates/date_serial.h"
 #include "holidays/holiday_source.h"
 #include "holidays/holiday_table.h"
 #include "settings/app_paths.h"
@@ -111,6 +112,9 @@ public:
                           CheckMark mode = CheckMark::ByHandler);
     void connectEntry(QAction* entry, void (TF_MAIN::*handler)(QAction*),
                       CheckMark mode = CheckMark::ByHandler);
+    // Inverts a checkable entry's mark and writes it at once to key "0" of
+    // section in the settings file ("1" on, "0" off).
+    void toggleStoredFlag(const char* objectName, const QString& section);
     // Sets the colour of the window body and of StatusBar1.
     void setBodyColor(const QColor& color);
     QColor bodyColor() const;
@@ -153,6 +157,19 @@ public:
     void POP_COPY_WAREKIClick(QAction* sender);
     // POP_EDIT_MN is about to open.
     void POP_EDIT_MNPopup();
+
+    // ---- 旧暦, 六曜 and 節気 (tf_main_almanac.cpp) ----
+    void setUpAlmanacFeature();
+    void POP_REKICHUClick();
+    // With "暦注を表示" on: two blanks and the day's almanac notes, for the end
+    // of the click readout; empty with it off.
+    QString almanacReadout(DateSerial date) const;
+    // With it on: two blanks and "旧暦では" with the 旧暦 month's name, for the
+    // end of the "陰暦" caption; empty with it off.
+    QString almanacMonthCaption(DateSerial date) const;
+    // Tooltip of a day of the calendar: era date, 旧暦, 六曜, 節気, 雑節 and,
+    // on a bold day, "祝日".
+    QString dayTooltip(DateSerial date) const;
 
     // ---- holiday maintenance and help (tf_main_holidays.cpp) ----
     void setUpHolidaysFeature();
@@ -243,8 +260,10 @@ private:
     void applyHolidaySource(HolidaySource source);
     // Close: writes the geometry and the menu display; never refuses.
     void FormCloseQuery();
-    // The application's current hint changed (pointing at an entry or a
-    // button, or away from it).
+    // The pointer met an entry or a button (its hint), or left it (empty).
+    // The application's hint is the long form: only a change of it reaches
+    // DisplayHint, so a hint that is only a tooltip ("開始") leaves the
+    // status line as it is.
     void applicationHintChanged(const QString& hint);
 
     AppPaths m_paths;
@@ -260,12 +279,17 @@ private:
     QMenu* m_setteiMenu = nullptr;
     QMenu* m_shioriMenu = nullptr;
 
-    QString m_applicationHint;
+    QString m_applicationHint;  // long form
     bool m_hintHandlerInstalled = false;
     bool m_quitRequested = false;
     // Bounds read at start; applied again once the frame is known.
     QRect m_startBounds;
     bool m_startBoundsPending = false;
+    // Waits, after the first show, for the window manager's frame; see
+    // showEvent.
+    class QTimer* m_frameWait = nullptr;
+    int m_frameWaitTicks = 0;
+    void applyStartBoundsOnceFramed();
 
     // ---- state and helpers of the feature files; each engineer adds to
     //      their own block only ----

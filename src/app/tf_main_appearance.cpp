@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/month_calendar.h"
 #include "platform/system_colors.h"
+#include "platform/window_caption.h"
 
 #include <QAction>
 
@@ -24,14 +25,8 @@ const char* const kWeekdayEntries[] = {"POP_SUN", "POP_MON", "POP_TUES", "POP_WE
 // The chooser reads each custom-colour value as hexadecimal when it opens; a
 // value that is not stops the command before anything changes.
 void checkCustomColorLines(const QStringList& lines) {
-    for (const QString& line : lines) {
-        const qsizetype eq = line.indexOf(u'=');
-        const QString value = eq < 0 ? QString() : line.mid(eq + 1);
-        if (value.isEmpty()) continue;
-        bool ok = false;
-        value.toUInt(&ok, 16);
-        if (!ok) throw CommandError(QStringLiteral("'%1' は有効な整数値ではありません").arg(value));
-    }
+    const Expected<CustomColorSlots> custom = customColorSlots(lines);
+    if (!custom.ok()) throw CommandError(custom.error());
 }
 
 }  // namespace
@@ -100,15 +95,15 @@ void TF_MAIN::POP_RENAMEClick() {
     throwIfFailed(changeIniFile(Ini_File(), [&](IniFile& ini) {
         ini.writeString(QStringLiteral("MY_NAME"), QStringLiteral("0"), *name);
     }));
-    setWindowTitle(*name);
+    setWindowCaption(this, *name);
 }
 
 void TF_MAIN::POP_SYUKKA_SIZEClick() {
     const Answer answer = dialogs().confirm(
         QStringLiteral("当ソフトを出荷時のサイズ・位置に戻しますか？\n\n[画面外に隠れた場合などの対処用]"),
         true);
-    // Only a Yes moves the window; closing the box is no consent.
-    if (answer != Answer::Yes) return;
+    // Only No keeps the window where it is; the close box goes on.
+    if (answer == Answer::No) return;
     // Stored at close, like any other geometry.
     setOuterBounds(QRect(kFactoryLeft, kFactoryTop, kFactoryWidth, kFactoryHeight));
 }

@@ -109,7 +109,8 @@ void TF_MAIN::POP_SHIORI_ADDClick() {
         const std::optional<QString> typed = dialogs().inputQuery(
             QStringLiteral("しおり日の追加"), date + QStringLiteral(" のタイトルを入力して下さい"), QString());
         if (!typed) return;
-        if (!typed->isEmpty()) {
+        // Blanks alone would be stored as an empty title.
+        if (!isEmptyTitle(*typed)) {
             title = *typed;
             break;
         }
@@ -153,7 +154,7 @@ void TF_MAIN::AC_LIST_SHIORI_RENAMEExecute(QAction* sender) {
         const std::optional<QString> typed =
             dialogs().inputQuery(QStringLiteral("しおり日のタイトルの変更"), prompt, current);
         if (!typed) return;
-        if (!typed->isEmpty()) {
+        if (!isEmptyTitle(*typed)) {
             title = *typed;
             break;
         }

@@ -122,18 +122,12 @@ void TF_MAIN::MonthCalendar1Click() {
         releaseStartButton();
         return;
     }
+    // The holiday's name (law mode) before the almanac notes (暦注 on).
     setStatusText(FormatDateText(FMT_WAREKI_STATUS, clicked) + zodiacText(clicked.year()) +
-                  holidayNameSuffix(clicked.toQDate()));
+                  holidayNameSuffix(clicked.toQDate()) + almanacReadout(clicked));
 }
 
-void TF_MAIN::POP_KAISHI_ADDClick() {
-    QAction* entry = action("POP_KAISHI_ADD");
-    entry->setChecked(!entry->isChecked());
-    const bool on = entry->isChecked();
-    throwIfFailed(changeIniFile(Ini_File(), [on](IniFile& ini) {
-        ini.writeBool(QStringLiteral("KAISHI_ADD"), QStringLiteral("0"), on);
-    }));
-}
+void TF_MAIN::POP_KAISHI_ADDClick() { toggleStoredFlag("POP_KAISHI_ADD", QStringLiteral("KAISHI_ADD")); }
 
 // ---- date tools ----
 
@@ -222,7 +216,9 @@ void TF_MAIN::POP_COPY_WAREKIClick(QAction* sender) {
 }
 
 void TF_MAIN::POP_EDIT_MNPopup() {
-    if (QAction* inreki = action("POP_INREKI")) inreki->setText(classicalMonthCaption(selectedSerial(*this).month()));
+    const DateSerial selected = selectedSerial(*this);
+    if (QAction* inreki = action("POP_INREKI"))
+        inreki->setText(classicalMonthCaption(selected.month()) + almanacMonthCaption(selected));
 }
 
 }  // namespace mekuri

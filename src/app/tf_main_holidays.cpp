@@ -164,9 +164,11 @@ void TF_MAIN::MN_IMPORT_HORIClick() {
         check.lines = std::move(lines).value();
     }
 
-    // The new factory file replaces the old one only when it is complete.
-    throwIfFailed(writeImportedFactoryFile(check.lines, m_paths));
-    if (!copyFactoryOverWorking(m_paths).ok()) {
+    // Both files change together or not at all: a failed import never
+    // leaves the program without its factory holidays.
+    const ImportWrite written = writeImportedHolidayFiles(check.lines, m_paths);
+    if (written.failure == ImportWriteFailure::FactoryFile) throw CommandError(written.error);
+    if (written.failure == ImportWriteFailure::WorkingCopy) {
         dialogs().warning(QStringLiteral("インポート処理内の上書きコピーでエラーが発生しました"));
         return;
     }

@@ -1,5 +1,7 @@
 #include "app/tf_splash.h"
 
+#include "platform/window_placement.h"
+
 #include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
@@ -47,10 +49,7 @@ TF_SPLASH::TF_SPLASH(QWidget* owner)
     f.setPixelSize(12);
     setFont(f);
 
-    if (QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    centreOnScreen(this, owner);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -14,6 +14,7 @@
 #include "mycal/tf_prev.h"
 #include "mycal/tf_pv_set.h"
 #include "platform/command_guard.h"
+#include "platform/fonts.h"
 #include "platform/printer.h"
 #include "platform/system_colors.h"
 #include "settings/app_paths.h"
@@ -23,9 +24,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -86,7 +84,7 @@ Expected<FolderInputs> readFolder(const AppPaths& paths, std::optional<HolidaySo
     f.base.lineSpacing = p.gyokan;
     const QStringList fonts = printerFontFamilies();
     if (fonts.isEmpty()) return Error{QStringLiteral("プリンタのフォントがありません")};
-    f.base.fontFamily = (p.fontIndex >= 0 && p.fontIndex < fonts.size()) ? fonts[p.fontIndex] : fonts.first();
+    f.base.fontFamily = fonts[chooseFontIndex(fonts, p, defaultPageFontFamily(fonts))];
     f.divisor = qBound(1, ini->readInteger(QStringLiteral("SETTEI"), QStringLiteral("Syuku"), 3), 15);
     f.holidaySource = source.value_or(readHolidaySource(ini.value()));
 
@@ -143,33 +141,13 @@ std::shared_ptr<const RecordedPage> recordMonth(const FolderInputs& f, int year,
 // printable area, written atomically.
 Status writePdf(const QString& path, const std::vector<std::shared_ptr<const RecordedPage>>& pages,
                 const PrinterPageMetrics& m) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return Error{QStringLiteral("ファイル %1 に書き込めません。\n%2").arg(QDir::toNativeSeparators(path), file.errorString())};
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(m.PixelsPerInchX);
-        writer.setCreator(QStringLiteral("mekuri"));
-        writer.setTitle(QStringLiteral("カレンダー印刷"));
-        auto mm = [](int px, int dpi) { return px * 25.4 / dpi; };
-        const QPageSize size(QSizeF(mm(m.PaperWidth, m.PixelsPerInchX), mm(m.PaperHeight, m.PixelsPerInchY)),
-                             QPageSize::Millimeter);
-        const QMarginsF margins(mm(m.OffsetX, m.PixelsPerInchX), mm(m.OffsetY, m.PixelsPerInchY),
-                                mm(m.RightUnprintable, m.PixelsPerInchX), mm(m.BottomUnprintable, m.PixelsPerInchY));
-        writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, margins, QPageLayout::Millimeter));
-        QPainter painter;
-        if (!painter.begin(&writer)) return Error{QStringLiteral("PDF を作れません: ") + QDir::toNativeSeparators(path)};
-        for (size_t i = 0; i < pages.size(); ++i) {
-            if (i > 0) writer.newPage();
-            pages[i]->replay(painter);
-        }
-        painter.end();
-    }
-    if (!file.commit()) {
-        return Error{QStringLiteral("ファイル %1 に書き込めません。\n%2").arg(QDir::toNativeSeparators(path), file.errorString())};
-    }
-    return Status::success();
+    auto mm = [](int px, int dpi) { return px * 25.4 / dpi; };
+    const QPageSize size(QSizeF(mm(m.PaperWidth, m.PixelsPerInchX), mm(m.PaperHeight, m.PixelsPerInchY)),
+                         QPageSize::Millimeter);
+    const QMarginsF margins(mm(m.OffsetX, m.PixelsPerInchX), mm(m.OffsetY, m.PixelsPerInchY),
+                            mm(m.RightUnprintable, m.PixelsPerInchX), mm(m.BottomUnprintable, m.PixelsPerInchY));
+    return savePdfFile(path, pages, QPageLayout(size, QPageLayout::Portrait, margins, QPageLayout::Millimeter),
+                       m.PixelsPerInchX);
 }
 
 Status writeImage(const QString& path, Format format, const RecordedPage& page, int divisor) {

@@ -1,6 +1,7 @@
 // mekuri-cli: the program's libraries for scripting and for checking files
 // without the window.
 #include "cli/commands.h"
+#include "platform/fonts.h"
 #include "settings/state_folder.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ const char* kUsage =
     "  ini set FILE SECTION KEY VALUE         write a settings value\n"
     "  date format FMT_NAME YYYY-MM-DD        format a date\n"
     "  date parse TEXT                        read a date text\n"
+    "  date lunar FROM [TO]                   旧暦, 六曜, 節気 and 雑節 of each day\n"
     "  page --month YYYY-MM --out FILE [--dir DIR] [--divisor N]\n"
     "  page --year YYYY (--out-dir DIR | --out FILE.pdf) [--dir DIR]\n"
     "                                         render My Calendar pages\n"
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
     // Rendering pages needs fonts and a paint device, not a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The page's fonts resolve as in the program.
+    mekuri::installFontSubstitutions();
     // The program's name, not the tool's: it names the per-user folder.
     QCoreApplication::setApplicationName(QStringLiteral("mekuri"));
     QTextStream out(stdout);

@@ -18,23 +18,35 @@ QString weekdayName(int weekday) {
     return QString::fromUtf16(kNames[weekday]);
 }
 
-// Full-width digits, letters and "／" become ASCII, the ideographic space a
-// space: people type dates with the input method switched on.
+// Full-width digits, letters, "／", "．", "－" and parentheses become ASCII,
+// the ideographic space a space, and the minus signs an input method may give
+// for a hyphen a "-": people type dates with the input method switched on.
 QString foldWidth(QStringView text) {
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
         const char16_t u = c.unicode();
         if ((u >= 0xFF10 && u <= 0xFF19) || (u >= 0xFF21 && u <= 0xFF3A) || (u >= 0xFF41 && u <= 0xFF5A) ||
-            u == 0xFF0F) {
+            u == 0xFF0F || u == 0xFF0E || u == 0xFF0D || u == 0xFF08 || u == 0xFF09) {
             out += QChar(char16_t(u - 0xFEE0));
         } else if (u == 0x3000) {
             out += QLatin1Char(' ');
+        } else if (u == 0x2010 || u == 0x2011 || u == 0x2212) {
+            out += QLatin1Char('-');
         } else {
             out += c;
         }
     }
     return out;
+}
+
+// 〇 一 … 九 as 0..9; -1 for any other character.
+int kanjiDigit(QChar c) {
+    static constexpr char16_t kDigits[] = u"〇一二三四五六七八九";
+    for (int i = 0; i < 10; ++i) {
+        if (c.unicode() == kDigits[i]) return i;
+    }
+    return -1;
 }
 
 // A left-to-right reader over the folded text.
@@ -57,18 +69,48 @@ public:
         m_pos += s.size();
         return true;
     }
-    // A run of minDigits..maxDigits ASCII digits, not followed by another digit.
+    // A number of minDigits..maxDigits digits, not followed by another
+    // digit: ASCII digits, or kanji numerals written digit by digit (二〇一九)
+    // or with 十 (十二, 三十一, 二十), which count as two digits.
     std::optional<int> number(int minDigits, int maxDigits) {
         qsizetype end = m_pos;
         while (end < m_text.size() && isAsciiDigit(m_text[end])) ++end;
-        const qsizetype count = end - m_pos;
-        if (count < minDigits || count > maxDigits) return std::nullopt;
-        int value = 0;
-        for (; m_pos < end; ++m_pos) value = value * 10 + (m_text[m_pos].unicode() - u'0');
-        return value;
+        if (end > m_pos) {
+            const qsizetype count = end - m_pos;
+            if (count < minDigits || count > maxDigits) return std::nullopt;
+            int value = 0;
+            for (; m_pos < end; ++m_pos) value = value * 10 + (m_text[m_pos].unicode() - u'0');
+            return value;
+        }
+        return kanjiNumber(minDigits, maxDigits);
     }
 
 private:
+    std::optional<int> kanjiNumber(int minDigits, int maxDigits) {
+        qsizetype end = m_pos;
+        int value = 0;
+        int count = 0;
+        while (end < m_text.size() && kanjiDigit(m_text[end]) >= 0) {
+            value = value * 10 + kanjiDigit(m_text[end]);
+            ++count;
+            ++end;
+        }
+        if (end < m_text.size() && m_text[end] == u'十') {
+            // [一..九]十[一..九]: at most one digit before and one after 十.
+            if (count > 1 || (count == 1 && value == 0)) return std::nullopt;
+            const int tens = count == 0 ? 1 : value;
+            ++end;
+            int ones = 0;
+            if (end < m_text.size() && kanjiDigit(m_text[end]) > 0) ones = kanjiDigit(m_text[end++]);
+            if (end < m_text.size() && (kanjiDigit(m_text[end]) >= 0 || m_text[end] == u'十')) return std::nullopt;
+            value = tens * 10 + ones;
+            count = 2;
+        }
+        if (count == 0 || count < minDigits || count > maxDigits) return std::nullopt;
+        m_pos = end;
+        return value;
+    }
+
     QStringView m_text;
     qsizetype m_pos = 0;
 };
@@ -89,6 +131,27 @@ std::optional<DateSerial> validDate(int year, int month, int day) {
     const CivilDate civil{year, month, day};
     if (year < 1 || !civil.ok()) return std::nullopt;
     return DateSerial::fromCivil(civil);
+}
+
+// An optional weekday after the date, as the copies with weekday write it:
+// "(水)", also "(水曜)" or "(水曜日)", blanks allowed after it. 0 (Sunday) to
+// 6 when one is there, -1 when there is none, nullopt for a malformed one.
+std::optional<int> takeWeekday(Scanner& in) {
+    if (!in.take(u'(')) return -1;
+    in.skipBlanks();
+    int weekday = -1;
+    for (int i = 0; i < 7; ++i) {
+        if (in.take(weekdayName(i)[0])) {
+            weekday = i;
+            break;
+        }
+    }
+    if (weekday < 0) return std::nullopt;
+    if (in.take(u'曜')) in.take(u'日');
+    in.skipBlanks();
+    if (!in.take(u')')) return std::nullopt;
+    in.skipBlanks();
+    return weekday;
 }
 
 }  // namespace
@@ -141,20 +204,25 @@ std::optional<DateSerial> ParseDateText(QStringView text) {
     if (!era && isAsciiLetter(in.peek())) return std::nullopt;  // a letter that names no era
     in.skipBlanks();
 
+    // An era year has at most two digits: "H2019/5/1" is a slip, not 平成 2019.
     std::optional<int> year;
     if (era && in.take(u'元')) year = 1;
-    else year = era ? in.number(1, 4) : in.number(4, 4);
+    else year = era ? in.number(1, 2) : in.number(4, 4);
     if (!year) return std::nullopt;
     in.skipBlanks();
 
     // The first separator decides the style; the others must follow it.
     QChar afterMonth;
     QChar afterDay;
-    if (in.take(u'/')) {
-        afterMonth = u'/';
-    } else if (in.take(u'年')) {
+    if (in.take(u'年')) {
         afterMonth = u'月';
         afterDay = u'日';
+    } else if (in.take(u'/')) {
+        afterMonth = u'/';
+    } else if (in.take(u'.')) {
+        afterMonth = u'.';
+    } else if (in.take(u'-')) {
+        afterMonth = u'-';
     } else {
         return std::nullopt;
     }
@@ -171,12 +239,19 @@ std::optional<DateSerial> ParseDateText(QStringView text) {
         if (!in.take(afterDay)) return std::nullopt;
         in.skipBlanks();
     }
+    const std::optional<int> weekday = takeWeekday(in);
+    if (!weekday) return std::nullopt;
     if (!in.atEnd()) return std::nullopt;
 
-    if (!era) return validDate(*year, *month, *day);
-    if (*year < 1) return std::nullopt;
-    const std::optional<DateSerial> date = validDate(westernYearOfEra(*era, *year), *month, *day);
-    if (!date || *date < era->EraFirstDay) return std::nullopt;
+    std::optional<DateSerial> date;
+    if (!era) {
+        date = validDate(*year, *month, *day);
+    } else if (*year >= 1) {
+        date = validDate(westernYearOfEra(*era, *year), *month, *day);
+        if (date && *date < era->EraFirstDay) date.reset();
+    }
+    // A weekday that does not fit the date makes the text no date at all.
+    if (date && *weekday >= 0 && date->weekday() != *weekday) date.reset();
     return date;
 }
 

@@ -207,7 +207,8 @@ Status readUncompressed(QIODevice& device, qint64 fileSize, const Header& h, QIm
     return Status::success();
 }
 
-Status readRle(QIODevice& device, qint64 fileSize, const Header& h, QImage& image) {
+// The compressed data, read before any pixel buffer exists.
+Expected<QByteArray> readRleData(QIODevice& device, qint64 fileSize, const Header& h) {
     // An RLE stream can hardly be larger than twice the pixels; cap what is
     // read so a hostile size field cannot make us read a huge file.
     const qint64 cap = 2 * h.width * h.height + 4 * h.height + 64;
@@ -215,8 +216,38 @@ Status readRle(QIODevice& device, qint64 fileSize, const Header& h, QImage& imag
     if (size <= 0) return missingPixels();
     QByteArray data(size, Qt::Uninitialized);
     if (!readExact(device, h.offBits, data.data(), size)) return missingPixels();
+    return data;
+}
+
+// The pixels an RLE stream sets itself, counted up to limit: its runs and
+// absolute runs. Line ends, deltas and the end mark leave the rest in the
+// background colour, so a few bytes can declare a picture of any size.
+qint64 rleCodedPixels(const QByteArray& data, bool rle4, qint64 limit) {
     const uchar* p = reinterpret_cast<const uchar*>(data.constData());
-    const uchar* end = p + size;
+    const uchar* end = p + data.size();
+    qint64 coded = 0;
+    while (end - p >= 2 && coded < limit) {
+        const uint count = p[0];
+        const uint value = p[1];
+        p += 2;
+        if (count > 0) {
+            coded += count;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            p += std::min<qint64>(2, end - p);
+        } else if (value > 2) {
+            const qint64 bytes = rle4 ? (value + 1) / 2 : value;
+            coded += value;
+            p += std::min<qint64>((bytes + 1) & ~qint64(1), end - p);
+        }
+    }
+    return coded;
+}
+
+Status readRle(const QByteArray& data, const Header& h, QImage& image) {
+    const uchar* p = reinterpret_cast<const uchar*>(data.constData());
+    const uchar* end = p + data.size();
 
     const QRgb background = paletteColor(h, 0);
     for (int y = 0; y < int(h.height); ++y) {
@@ -266,6 +297,30 @@ Expected<QImage> readBmp(QIODevice& device, qint64 maxPixels) {
     const Header& h = *header;
     if (h.width == 0 || h.height == 0) return QImage();
     if (h.width * h.height > maxPixels) return Error{pictureTooLargeMessage(h.width, h.height)};
+    // A 24-bit row of the page picture holds at most this many pixels; a
+    // wider picture is refused for its width, not as a lack of memory.
+    constexpr qint64 kMaxRowPixels = (qint64(INT_MAX) - 31) / 24;
+    if (h.width > kMaxRowPixels) {
+        return Error{QStringLiteral("幅 %1 ピクセルの画像は読み込めません（幅は %2 ピクセルまでです）。")
+                         .arg(h.width)
+                         .arg(kMaxRowPixels)};
+    }
+    const bool rle = h.compression == BI_RLE8 || h.compression == BI_RLE4;
+    QByteArray rleData;
+    if (rle) {
+        Expected<QByteArray> data = readRleData(device, fileSize, h);
+        if (!data) return Error{data.error()};
+        rleData = std::move(data).value();
+        // Decompression ratio: a large picture must code at least a hundredth
+        // of its pixels, or a file of a few bytes costs hundreds of megabytes.
+        // Encoders code every pixel of a row and end it with a line end; only
+        // the skip codes (deltas, line and picture ends) leave pixels uncoded.
+        constexpr qint64 kFreePixels = 1 << 20;
+        const qint64 pixels = h.width * h.height;
+        if (pixels > kFreePixels && rleCodedPixels(rleData, h.compression == BI_RLE4, pixels / 100) < pixels / 100) {
+            return damaged(QStringLiteral("%1 × %2 ピクセルに対して圧縮データが少なすぎます").arg(h.width).arg(h.height));
+        }
+    }
     if (h.compression == BI_RGB || h.compression == BI_BITFIELDS || h.compression == BI_ALPHABITFIELDS) {
         // Check the data is all there before allocating for it.
         const qint64 rowSize = (h.width * h.bitCount + 31) / 32 * 4;
@@ -273,9 +328,7 @@ Expected<QImage> readBmp(QIODevice& device, qint64 maxPixels) {
     }
     QImage image(int(h.width), int(h.height), QImage::Format_RGB888);
     if (image.isNull()) return Error{QStringLiteral("メモリが不足しています。")};
-    const Status status = (h.compression == BI_RLE8 || h.compression == BI_RLE4)
-                              ? readRle(device, fileSize, h, image)
-                              : readUncompressed(device, fileSize, h, image);
+    const Status status = rle ? readRle(rleData, h, image) : readUncompressed(device, fileSize, h, image);
     if (!status) return Error{status.error()};
     return image;
 }

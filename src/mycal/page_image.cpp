@@ -1,8 +1,11 @@
 #include "mycal/page_image.h"
 
+#include "settings/save_file.h"
+
 #include <QDir>
 #include <QIODevice>
-#include <QSaveFile>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <algorithm>
 #include <condition_variable>
@@ -287,23 +290,6 @@ QString sizeText(QSize size) {
     return QStringLiteral("%1 × %2 ピクセル").arg(size.width()).arg(size.height());
 }
 
-template <typename Write>
-Status saveAtomically(const QString& path, Write&& write) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return Error{QStringLiteral("ファイル %1 に書き込めません。\n%2").arg(QDir::toNativeSeparators(path), file.errorString())};
-    }
-    const Status written = write(file);
-    if (!written.ok()) {
-        file.cancelWriting();
-        return written;
-    }
-    if (!file.commit()) {
-        return Error{QStringLiteral("ファイル %1 に書き込めません。\n%2").arg(QDir::toNativeSeparators(path), file.errorString())};
-    }
-    return Status::success();
-}
-
 }  // namespace
 
 QSize pageImageSize(QSize pageSize, int divisor) {
@@ -374,5 +360,24 @@ Status saveImageFile(const QImage& image, const QString& path, const char* forma
 }
 
 Status saveBmpFile(const QImage& image, const QString& path) { return saveImageFile(image, path, "BMP"); }
+
+Status savePdfFile(const QString& path, const std::vector<std::shared_ptr<const RecordedPage>>& pages,
+                   const QPageLayout& layout, int dpi) {
+    return saveAtomically(path, [&](QIODevice& file) -> Status {
+        QPdfWriter writer(&file);
+        writer.setResolution(dpi);
+        writer.setCreator(QStringLiteral("mekuri"));
+        writer.setTitle(QStringLiteral("カレンダー印刷"));
+        writer.setPageLayout(layout);
+        QPainter painter;
+        if (!painter.begin(&writer)) return Error{QStringLiteral("PDF を作れません: ") + path};
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0) writer.newPage();
+            pages[i]->replay(painter);
+        }
+        if (!painter.end()) return Error{QStringLiteral("PDF を作れません: ") + path};
+        return Status::success();
+    });
+}
 
 }  // namespace mekuri

@@ -11,8 +11,12 @@
 #include "settings/expected.h"
 
 #include <QImage>
+#include <QPageLayout>
 #include <QSize>
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 class QIODevice;
 
@@ -43,5 +47,9 @@ Status savePageJpegFile(const RecordedPage& page, int divisor, const QString& pa
 Status saveBmpFile(const QImage& image, const QString& path);
 // PNG, or any other format Qt writes, by its name ("PNG").
 Status saveImageFile(const QImage& image, const QString& path, const char* format);
+// The pages as a PDF on sheets of layout at dpi, each replayed 1:1 at the
+// layout's printable area (as a printer with that layout prints them).
+Status savePdfFile(const QString& path, const std::vector<std::shared_ptr<const RecordedPage>>& pages,
+                   const QPageLayout& layout, int dpi);
 
 }  // namespace mekuri

@@ -6,6 +6,7 @@
 #include "mycal/radio_group.h"
 #include "platform/command_guard.h"
 #include "platform/dialogs.h"
+#include "platform/window_placement.h"
 #include "settings/ini_file.h"
 
 #include <QLabel>
@@ -63,6 +64,11 @@ TF_PIC_SAVE::TF_PIC_SAVE(QWidget* owner) : QDialog(owner) {
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     // Esc and the close box end in reject() too: both cancel.
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_PIC_SAVE::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centreOnScreen(this, parentWidget());
 }
 
 void TF_PIC_SAVE::setDivisor(int divisor) {

@@ -41,6 +41,10 @@ public:
 
     // LBL_POS := MOTO_PICW div slider position.
     void TrackBar1Change();
+
+protected:
+    // Centred on the screen of the main window.
+    void showEvent(QShowEvent* event) override;
 };
 
 // The whole SPD_SAVE operation for page, with the settings file of paths;

@@ -1,6 +1,7 @@
 #include "mycal/tf_prev.h"
 
 #include "mycal/page_drawing.h"
+#include "mycal/page_image.h"
 #include "mycal/tf_pic_save.h"
 #include "platform/command_guard.h"
 #include "platform/dialogs.h"
@@ -13,7 +14,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPaintEvent>
-#include <QPageSetupDialog>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
@@ -88,6 +90,9 @@ NumberBox* numberBox(QWidget* parent, const char* name, int min, int max, const 
     box->setGroupSeparatorShown(false);
     box->setToolTip(hint);
     box->setMinimumWidth(60);
+    // A wheel turn over the box neither takes the focus nor, without it,
+    // changes the value (TF_PREV::eventFilter).
+    box->setFocusPolicy(Qt::StrongFocus);
     return box;
 }
 
@@ -96,6 +101,8 @@ NumberBox* numberBox(QWidget* parent, const char* name, int min, int max, const 
 PreviewSettings readPreviewSettings(const IniFile& ini) {
     PreviewSettings s;
     s.fontIndex = ini.readInteger(kFont, QStringLiteral("Name"), 0);
+    s.fontIndexStored = ini.value(kFont, QStringLiteral("Name")).has_value();
+    s.fontFace = ini.value(kFont, QStringLiteral("FaceName"));
     s.fontSize = qBound(1, ini.readInteger(kFont, QStringLiteral("Size"), 13), 999);
     s.left = qBound(4, ini.readInteger(kYohaku, QStringLiteral("Left"), 17), 30);
     s.top = qBound(4, ini.readInteger(kYohaku, QStringLiteral("Top"), 20), 35);
@@ -116,6 +123,7 @@ PreviewSettings readPreviewSettings(const IniFile& ini) {
 
 void writePreviewSettings(IniFile& ini, const PreviewSettings& s) {
     ini.writeInteger(kFont, QStringLiteral("Name"), s.fontIndex);
+    if (s.fontFace) ini.writeString(kFont, QStringLiteral("FaceName"), *s.fontFace);
     ini.writeInteger(kFont, QStringLiteral("Size"), s.fontSize);
     ini.writeInteger(kYohaku, QStringLiteral("Left"), s.left);
     ini.writeInteger(kYohaku, QStringLiteral("Top"), s.top);
@@ -127,6 +135,16 @@ void writePreviewSettings(IniFile& ini, const PreviewSettings& s) {
     ini.writeInteger(kSettei, QStringLiteral("Modal_H"), s.modalH);
     ini.writeInteger(kSettei, QStringLiteral("Mojikan"), s.mojikan);
     ini.writeFloat(kSettei, QStringLiteral("ZOOM_Hi"), s.zoom);
+}
+
+int chooseFontIndex(const QStringList& families, const PreviewSettings& s, const QString& defaultFamily) {
+    if (families.isEmpty()) return -1;
+    if (s.fontFace) {
+        const qsizetype byName = families.indexOf(*s.fontFace);
+        if (byName >= 0) return int(byName);
+    }
+    if (s.fontIndexStored) return s.fontIndex >= 0 && s.fontIndex < families.size() ? s.fontIndex : 0;
+    return int(std::max<qsizetype>(0, families.indexOf(defaultFamily)));
 }
 
 QString zoomLabelText(double ratio) {
@@ -312,6 +330,7 @@ void TF_PREV::buildControls() {
     CBO_FONT->setObjectName(QStringLiteral("CBO_FONT"));
     CBO_FONT->setToolTip(QStringLiteral("文字の種類"));
     CBO_FONT->setMinimumWidth(160);
+    CBO_FONT->setFocusPolicy(Qt::StrongFocus);
     ToolBar1->addWidget(CBO_FONT);
     UD_FONT_SIZE = numberBox(ToolBar1, "UD_FONT_SIZE", 1, 999, QStringLiteral("文字サイズ"));
     ToolBar1->addWidget(UD_FONT_SIZE);
@@ -361,6 +380,15 @@ void TF_PREV::buildControls() {
     layout->addWidget(ScrollBox1, 1);
     ScrollBox1->viewport()->installEventFilter(this);
     ScrollBox1->installEventFilter(this);
+    ScrollBox1->verticalScrollBar()->installEventFilter(this);
+    ScrollBox1->horizontalScrollBar()->installEventFilter(this);
+    ToolBar1->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(UD_HIRITU), static_cast<QWidget*>(UD_LEFT),
+                       static_cast<QWidget*>(UD_TOP), static_cast<QWidget*>(CBO_FONT),
+                       static_cast<QWidget*>(UD_FONT_SIZE), static_cast<QWidget*>(UD_MOJIKAN),
+                       static_cast<QWidget*>(UD_GYOKAN)}) {
+        w->installEventFilter(this);
+    }
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -410,7 +438,8 @@ void TF_PREV::prepare() {
     setPrinterOrientation(QPageLayout::Portrait);
     // 3. The font list.
     CBO_FONT->clear();
-    CBO_FONT->addItems(printerFontFamilies());
+    const QStringList families = printerFontFamilies();
+    CBO_FONT->addItems(families);
     if (CBO_FONT->count() == 0) throw CommandError(QStringLiteral("プリンタのフォントがありません"));
     // 4. The stored settings. A settings file that exists but cannot be read
     // stops here: writing the defaults back at close would replace it.
@@ -423,7 +452,7 @@ void TF_PREV::prepare() {
     UD_GYOKAN->setValue(s.gyokan);
     UD_HIRITU->setValue(s.hiritu);
     UD_MOJIKAN->setValue(s.mojikan);
-    CBO_FONT->setCurrentIndex(s.fontIndex >= 0 && s.fontIndex < CBO_FONT->count() ? s.fontIndex : 0);
+    CBO_FONT->setCurrentIndex(chooseFontIndex(families, s, defaultPageFontFamily(families)));
     applyBounds(s);
     FRatio = s.zoom;
     // 5.
@@ -447,6 +476,8 @@ PreviewSettings TF_PREV::settingsFromControls() const {
     PreviewSettings s;
     for (NumberBox* box : {UD_HIRITU, UD_LEFT, UD_TOP, UD_FONT_SIZE, UD_MOJIKAN, UD_GYOKAN}) box->interpretText();
     s.fontIndex = CBO_FONT->currentIndex();
+    s.fontIndexStored = true;
+    s.fontFace = CBO_FONT->currentText();
     s.fontSize = UD_FONT_SIZE->value();
     s.left = UD_LEFT->value();
     s.top = UD_TOP->value();
@@ -531,11 +562,20 @@ void TF_PREV::FormMouseWheel(int delta) {
 }
 
 bool TF_PREV::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel && (watched == ScrollBox1->viewport() || watched == ScrollBox1)) {
+    if (event->type() != QEvent::Wheel) return QDialog::eventFilter(watched, event);
+    if (watched == ScrollBox1->viewport() || watched == ScrollBox1 || watched == ScrollBox1->verticalScrollBar() ||
+        watched == ScrollBox1->horizontalScrollBar()) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         FormMouseWheel(wheel->angleDelta().y());
         return true;  // the scroll box never scrolls by itself (not at all in zoom mode)
     }
+    // Over the tool bar the wheel changes nothing: a number box or the font
+    // box takes it only while it has the keyboard focus (a turn meant for the
+    // sheet must not rebuild the page), and what no control takes stops at
+    // the tool bar instead of scrolling the sheet.
+    if (watched == ToolBar1) return true;
+    // The number boxes and the font box: the only other widgets watched.
+    if (auto* control = qobject_cast<QWidget*>(watched)) return !control->hasFocus();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -560,29 +600,30 @@ void TF_PREV::TOOL_ZOOMClick() {
 void TF_PREV::POP_CLOSEClick() { close(); }
 
 void TF_PREV::TOOL_PRNSETClick() {
-    QPageSetupDialog dialog(&currentPrinter(), this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (!runPrinterSetupDialog(currentPrinter(), this)) return;
     rebuildAndDisplay();
 }
 
 void TF_PREV::SPD_PRTClick() {
     if (dialogs().confirm(QStringLiteral("用紙をセットして下さい。印刷を実行しますか？"), false) != Answer::Yes) return;
     QPrinter& printer = currentPrinter();
-    // The PDF printer stands in for a missing system printer: it needs a file.
-    const QString previousFile = printer.outputFileName();
+    printer.setDocName(QStringLiteral("カレンダー印刷"));
+    // The PDF printer stands in for a missing system printer: it needs a
+    // file, written as every saved file is (complete, or the old one kept
+    // and the failure reported); a printer writing it itself would not say
+    // when the disk is full.
     if (isPdfPrinter()) {
         const std::optional<QString> file =
             dialogs().saveFile(QString(), QStringLiteral("PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"),
                                QStringLiteral("カレンダー印刷"));
         if (!file) return;
-        printer.setOutputFileName(*file);
+        std::vector<std::shared_ptr<const RecordedPage>> pages;
+        for (int i = 0; i < PrintPreview1.PageCount(); ++i) pages.push_back(PrintPreview1.GetPage(i));
+        throwIfFailed(savePdfFile(*file, pages, printer.pageLayout(), printer.resolution()));
+        return;
     }
-    printer.setDocName(QStringLiteral("カレンダー印刷"));
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (isPdfPrinter()) printer.setOutputFileName(previousFile);
-        throw CommandError(QStringLiteral("印刷を開始できません"));
-    }
+    if (!painter.begin(&printer)) throw CommandError(QStringLiteral("印刷を開始できません"));
     try {
         for (int i = 0; i < PrintPreview1.PageCount(); ++i) {
             if (i > 0 && !printer.newPage()) throw CommandError(QStringLiteral("次の用紙に進めません"));
@@ -591,12 +632,9 @@ void TF_PREV::SPD_PRTClick() {
     } catch (...) {
         printer.abort();
         painter.end();
-        if (isPdfPrinter()) printer.setOutputFileName(previousFile);
         throw;
     }
-    const bool ended = painter.end();
-    if (isPdfPrinter()) printer.setOutputFileName(previousFile);
-    if (!ended) throw CommandError(QStringLiteral("印刷を終了できません"));
+    if (!painter.end()) throw CommandError(QStringLiteral("印刷を終了できません"));
 }
 
 void TF_PREV::SPD_SAVEClick() {

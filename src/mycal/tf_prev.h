@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -38,7 +39,10 @@ namespace mekuri {
 
 // The preview's stored settings, each limited to its range on reading.
 struct PreviewSettings {
-    int fontIndex = 0;   // Font/Name
+    int fontIndex = 0;   // Font/Name: the family's position in the list
+    bool fontIndexStored = false;  // Font/Name is in the file
+    // Font/FaceName: the family's name, which outlives changes to the list.
+    std::optional<QString> fontFace;
     int fontSize = 13;   // Font/Size, 1..999
     int left = 17;       // YOHAKU/Left, 4..30
     int top = 20;        // YOHAKU/Top, 4..35
@@ -53,6 +57,13 @@ struct PreviewSettings {
 };
 PreviewSettings readPreviewSettings(const IniFile& ini);
 void writePreviewSettings(IniFile& ini, const PreviewSettings& s);
+
+// The position in families (the font box's list) the stored font selects:
+// a stored FaceName that is in the list wins; else a stored Name within the
+// list, and a Name beyond it the first family; with neither stored (or only
+// a FaceName no longer installed), defaultFamily when listed, else the first.
+// -1 for an empty list.
+int chooseFontIndex(const QStringList& families, const PreviewSettings& s, const QString& defaultFamily);
 
 // The zoom percentage ratio x 100 with at most four decimals, no superfluous
 // zeros, and "%": 0.5 gives "50%".

@@ -8,9 +8,11 @@
 #include "mycal/tf_prev.h"
 #include "platform/command_guard.h"
 #include "platform/dialogs.h"
+#include "platform/fonts.h"
 #include "platform/month_calendar.h"
 #include "platform/printer.h"
 #include "platform/system_colors.h"
+#include "platform/window_placement.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -173,6 +175,11 @@ int TF_PV_SET::openFor(const QDate& selected) {
     return result;
 }
 
+void TF_PV_SET::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centreOnScreen(this, parentWidget());
+}
+
 void TF_PV_SET::prepareOpening(const QDate& selected) {
     // 1. The switches and the picture path; nothing is written here.
     const IniFile ini = IniFile::loadOrEmpty(m_paths.iniFile());
@@ -301,8 +308,12 @@ void TF_PV_SET::BTN_SYOKIClick() {
         Answer::Yes) {
         return;
     }
-    throwIfFailed(changeIniFile(m_paths.iniFile(), [](IniFile& ini) {
+    // The family's name goes back to the page's own default as well: a stored
+    // name would otherwise outrank the position 0.
+    const QString defaultFamily = defaultPageFontFamily(printerFontFamilies());
+    throwIfFailed(changeIniFile(m_paths.iniFile(), [&](IniFile& ini) {
         ini.writeInteger(QStringLiteral("Font"), QStringLiteral("Name"), 0);
+        ini.writeString(QStringLiteral("Font"), QStringLiteral("FaceName"), defaultFamily);
         ini.writeInteger(QStringLiteral("Font"), QStringLiteral("Size"), 13);
         ini.writeInteger(QStringLiteral("YOHAKU"), QStringLiteral("Left"), 17);
         ini.writeInteger(QStringLiteral("YOHAKU"), QStringLiteral("Top"), 20);

@@ -128,6 +128,10 @@ public:
     // The start folder of the picture dialog (BTN_PIC_OPENClick step 1).
     QString pictureStartFolder() const;
 
+protected:
+    // Centred on the screen of the main window at every opening.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildControls();
     void shiftSelectedYears(int years);

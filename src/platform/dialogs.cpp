@@ -12,6 +12,18 @@ QString applicationTitle() {
     return QStringLiteral("ﾎﾟﾛﾝのあなたに合わせたｶﾚﾝﾀﾞｰ");
 }
 
+QString oneLineText(const QString& text) {
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;  // CR LF is one break
+        const bool control = c < 0x20 || c == 0x7F || c == 0x85 || c == 0x2028 || c == 0x2029;
+        line += control ? QChar(u' ') : text[i];
+    }
+    return line;
+}
+
 DialogService& dialogs() {
     if (g_override) return *g_override;
     static QtDialogService real;

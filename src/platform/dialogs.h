@@ -41,7 +41,8 @@ public:
     virtual Answer confirm(const QString& text, bool focusNo,
                            MessageIcon icon = MessageIcon::Question) = 0;
     // One-line prompt: caption, word-wrapped prompt, at most 255 characters,
-    // initial text selected, OK / Cancel. nullopt on Cancel.
+    // initial text selected, OK / Cancel. nullopt on Cancel. The answer is
+    // one line (oneLineText): every answer is stored or parsed as one.
     virtual std::optional<QString> inputQuery(const QString& caption, const QString& prompt,
                                               const QString& initial) = 0;
     // Colour chooser over the ColorDialog1 state (full custom-colour area,
@@ -60,6 +61,11 @@ public:
 
 // The application title, the default caption of every message box.
 QString applicationTitle();
+
+// The text as one line: each line break (CR LF, CR, LF, or a Unicode line
+// or paragraph separator) and every other control character, tab included,
+// becomes one blank, so pasted text cannot break a settings file's lines.
+QString oneLineText(const QString& text);
 
 // The service in use: the real Qt dialogs unless a test installed another.
 DialogService& dialogs();

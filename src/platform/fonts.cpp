@@ -1,5 +1,6 @@
 #include "platform/fonts.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QStringList>
 
@@ -25,6 +26,19 @@ void installFontSubstitutions() {
     QFont::insertSubstitutions(QStringLiteral("MS PMincho"), minchoP);
     QFont::insertSubstitutions(QStringLiteral("ＭＳ 明朝"), mincho);
     QFont::insertSubstitutions(QStringLiteral("MS Mincho"), mincho);
+}
+
+QString defaultPageFontFamily(const QStringList& families) {
+    const QString mincho = QStringLiteral("ＭＳ Ｐ明朝");
+    if (families.contains(mincho)) return mincho;  // on Windows the font itself
+    // Qt keeps substitutes in lower case; the list has the families' spelling.
+    for (const QString& substitute : QFont::substitutes(mincho)) {
+        for (const QString& family : families) {
+            if (family.compare(substitute, Qt::CaseInsensitive) == 0) return family;
+        }
+    }
+    const QString resolved = QFontInfo(QFont(mincho)).family();
+    return families.contains(resolved) ? resolved : QString();
 }
 
 QFont fontWithCellHeight(const QString& family, int cellHeight) {

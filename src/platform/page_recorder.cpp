@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <utility>
 
 namespace mekuri {
 
@@ -65,7 +66,7 @@ void drawOp(QPainter& painter, const PageLineOp& op) {
 // a band of about 64 source rows at a time (a few MB); each band's source
 // rows carry a row either side, so the filter sees the same neighbours as
 // in one piece.
-bool drawPictureInBands(QPainter& painter, const QRectF& target, const QImage& image) {
+bool drawPictureInBands(QPainter& painter, const QRectF& target, const QImage& image, int firstRow, int lastRow) {
     constexpr int kMinRows = 256;
     constexpr int kSourceRows = 64;  // source rows a band covers, about
     const QPaintDevice* device = painter.device();
@@ -77,7 +78,8 @@ bool drawPictureInBands(QPainter& painter, const QRectF& target, const QImage& i
         return false;
     }
     const QRectF onDevice = t.mapRect(target);
-    const QRect rows = onDevice.toAlignedRect() & QRect(0, 0, device->width(), device->height());
+    const QRect rows = onDevice.toAlignedRect() & QRect(0, 0, device->width(), device->height()) &
+                       QRect(0, firstRow, device->width(), lastRow - firstRow + 1);
     if (rows.isEmpty()) return true;
     const double scaleY = onDevice.height() / image.height();
     const int bandRows = std::max(1, int(kSourceRows * scaleY));  // device rows
@@ -98,10 +100,35 @@ bool drawPictureInBands(QPainter& painter, const QRectF& target, const QImage& i
     return true;
 }
 
+// The page picture is recorded one page row inside the rows just above and
+// below it, where a frame's top and bottom lines run. Shrunk for an image or
+// the screen, such a row and the picture's edge row fall into one device row
+// and the picture would cover the line. The device rows the picture may
+// fill: those after the row of the page row above it and before the row of
+// the page row below it (each taken at its centre, as the lines are drawn).
+std::pair<int, int> pictureDeviceRows(const QTransform& t, const QRect& target) {
+    const int above = int(std::floor(t.map(QPointF(0, target.top() - 1 + 0.5)).y()));
+    const int below = int(std::floor(t.map(QPointF(0, target.top() + target.height() + 0.5)).y()));
+    return {above + 1, below - 1};
+}
+
 void drawOp(QPainter& painter, const PageImageOp& op) {
     if (op.image.isNull() || op.target.width() <= 0 || op.target.height() <= 0) return;
-    if (drawPictureInBands(painter, QRectF(op.target), op.image)) return;
+    const QTransform t = painter.worldTransform();
+    if (t.type() > QTransform::TxScale || t.m22() <= 0) {
+        painter.drawImage(QRectF(op.target), op.image);
+        return;
+    }
+    const auto [firstRow, lastRow] = pictureDeviceRows(t, op.target);
+    if (lastRow < firstRow) return;
+    if (drawPictureInBands(painter, QRectF(op.target), op.image, firstRow, lastRow)) return;
+    painter.save();
+    painter.resetTransform();
+    const QRectF onDevice = t.mapRect(QRectF(op.target));
+    painter.setClipRect(QRectF(onDevice.left() - 1, firstRow, onDevice.width() + 2, lastRow - firstRow + 1));
+    painter.setTransform(t);
     painter.drawImage(QRectF(op.target), op.image);
+    painter.restore();
 }
 
 void drawOp(QPainter& painter, const PageTextOp& op) {

@@ -1,10 +1,14 @@
 #include "platform/printer.h"
 
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -15,11 +19,6 @@ namespace {
 std::unique_ptr<QPrinter>& printerSlot() {
     static std::unique_ptr<QPrinter> printer;
     return printer;
-}
-
-bool& pdfFlag() {
-    static bool pdf = false;
-    return pdf;
 }
 
 void makePdfPrinter(QPrinter& printer, QPageLayout::Orientation orientation) {
@@ -40,19 +39,17 @@ QPrinter& currentPrinter() {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (!info.isNull()) {
             slot = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-            pdfFlag() = false;
         } else {
             slot = std::make_unique<QPrinter>(QPrinter::HighResolution);
             makePdfPrinter(*slot, QPageLayout::Portrait);
-            pdfFlag() = true;
         }
     }
     return *slot;
 }
 
 bool isPdfPrinter() {
-    currentPrinter();
-    return pdfFlag() || currentPrinter().outputFormat() == QPrinter::PdfFormat;
+    // The printer set-up may switch between a system printer and the PDF file.
+    return currentPrinter().outputFormat() == QPrinter::PdfFormat;
 }
 
 QString currentPrinterName() {
@@ -95,19 +92,40 @@ bool setPrinterOrientation(QPageLayout::Orientation orientation) {
     return currentPrinter().setPageOrientation(orientation);
 }
 
-QStringList printerFontFamilies() {
+QStringList printableFamilies(const QStringList& databaseFamilies) {
+    // Qt names a family "Family [Foundry]" when several foundries have it;
+    // the family name alone finds one of them, and it stays the same name
+    // whichever foundries are installed.
+    static const QRegularExpression foundryTag(QStringLiteral("\\s*\\[[^\\[\\]]*\\]$"));
     QStringList families;
-    for (const QString& f : QFontDatabase::families()) {
-        if (!f.startsWith(u'@')) families.append(f);
+    for (const QString& f : databaseFamilies) {
+        if (f.startsWith(u'@')) continue;
+        QString name = f;
+        name.remove(foundryTag);
+        if (!name.isEmpty()) families.append(name);
     }
     families.sort();
     families.removeDuplicates();
     return families;
 }
 
+QStringList printerFontFamilies() { return printableFamilies(QFontDatabase::families()); }
+
+bool runPrinterSetupDialog(QPrinter& printer, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
+    // The page is one sheet: no page range, selection or current page.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                      QAbstractPrintDialog::PrintCollateCopies);
+    dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+    }
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void resetPrinterForTesting() {
     printerSlot().reset();
-    pdfFlag() = false;
 }
 
 }  // namespace mekuri

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class QPrinter;
+class QWidget;
 
 namespace mekuri {
 
@@ -56,9 +57,18 @@ PrinterPageMetrics pdfPrinterPageMetrics(QPageLayout::Orientation orientation = 
 bool setPrinterPaperA4();
 bool setPrinterOrientation(QPageLayout::Orientation orientation);
 
-// The font families offered for printing, sorted by name, without the
-// vertical-writing "@" families.
+// The font families offered for printing, sorted by name, each once and
+// without a foundry tag, without the vertical-writing "@" families.
 QStringList printerFontFamilies();
+// The same rule over any list of family names as the font database gives
+// them: "C059 [UKWN]" and "C059 [urw]" become the one family "C059".
+QStringList printableFamilies(const QStringList& databaseFamilies);
+
+// The printer set-up: Qt's print dialog in a set-up role over printer (the
+// printer, its paper and orientation through the properties, the copies),
+// confirmed with "OK" rather than "印刷" since nothing prints yet. Returns
+// whether the user confirmed; the printer then holds the choices.
+bool runPrinterSetupDialog(QPrinter& printer, QWidget* parent);
 
 // Drops the current printer; the next use creates it again (tests only).
 void resetPrinterForTesting();

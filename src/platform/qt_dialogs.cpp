@@ -2,10 +2,9 @@
 
 #include "platform/command_guard.h"
 #include "platform/system_colors.h"
+#include "platform/window_placement.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -15,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace mekuri {
 
@@ -22,31 +22,44 @@ namespace {
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
 
+// A message box centred on the screen of the main window, whichever window
+// is active (Qt would centre it on its owner).
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        // The box takes its final size here; place it before it is mapped.
+        QMessageBox::showEvent(event);
+        centreOnScreen(this, parentWidget());
+    }
+};
+
 void showMessage(QMessageBox::Icon icon, const QString& text) {
-    QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, dialogParent());
+    MessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, dialogParent());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.exec();
 }
 
-// A Yes/No box that tells the No button (or Esc) from the close box.
-class ConfirmBox : public QMessageBox {
+// Keeps a one-line edit one line while the user types, pastes or drops text.
+class OneLineValidator : public QValidator {
 public:
-    using QMessageBox::QMessageBox;
-    bool closedByBox = false;
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        if (!escapePressed) closedByBox = true;
-        QMessageBox::closeEvent(event);
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        const QString line = oneLineText(input);
+        if (line.size() != input.size()) {
+            // A CR LF pair became one blank: keep the cursor after the same text.
+            pos = int(oneLineText(input.left(pos)).size());
+        }
+        input = line;
+        return Acceptable;
     }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape) escapePressed = true;
-        QMessageBox::keyPressEvent(event);
-    }
-
-private:
-    bool escapePressed = false;
 };
+
+// The filter list shows each filter's name as the program writes it
+// ("JPEG イメージファイル (*.jpg)"); Qt would append the patterns once more.
+void showFilterNamesOnly(QFileDialog& dialog) { dialog.setOption(QFileDialog::HideNameFilterDetails, true); }
 
 }  // namespace
 
@@ -58,18 +71,22 @@ Answer QtDialogService::confirm(const QString& text, bool focusNo, MessageIcon i
     const QMessageBox::Icon qtIcon = icon == MessageIcon::Information ? QMessageBox::Information
                                      : icon == MessageIcon::Warning   ? QMessageBox::Warning
                                                                       : QMessageBox::Question;
-    ConfirmBox box(qtIcon, applicationTitle(), text, QMessageBox::Yes | QMessageBox::No,
-                   dialogParent());
+    MessageBox box(qtIcon, applicationTitle(), text, QMessageBox::Yes | QMessageBox::No, dialogParent());
     QAbstractButton* yes = box.button(QMessageBox::Yes);
     QAbstractButton* no = box.button(QMessageBox::No);
     yes->setText(QStringLiteral("はい(&Y)"));
     no->setText(QStringLiteral("いいえ(&N)"));
     box.setDefaultButton(focusNo ? QMessageBox::No : QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
-    const int result = box.exec();
-    if (box.clickedButton() == yes || result == QMessageBox::Yes) return Answer::Yes;
-    if (box.closedByBox && box.clickedButton() == nullptr) return Answer::Closed;
-    return Answer::No;
+    // Esc clicks No, but a close by the close box (or the window system) is
+    // reported by QMessageBox as No as well, without a click: only the
+    // buttons' own clicks tell the three answers apart.
+    QAbstractButton* clicked = nullptr;
+    QObject::connect(&box, &QMessageBox::buttonClicked, &box, [&clicked](QAbstractButton* b) { clicked = b; });
+    box.exec();
+    if (clicked == yes) return Answer::Yes;
+    if (clicked == no) return Answer::No;
+    return Answer::Closed;
 }
 
 std::optional<QString> QtDialogService::inputQuery(const QString& caption, const QString& prompt,
@@ -80,8 +97,10 @@ std::optional<QString> QtDialogService::inputQuery(const QString& caption, const
     auto* label = new QLabel(prompt, &dialog);
     label->setWordWrap(true);
     label->setMinimumWidth(300);
-    auto* edit = new QLineEdit(initial, &dialog);
+    auto* edit = new QLineEdit(oneLineText(initial), &dialog);
+    edit->setObjectName(QStringLiteral("EDT_INPUT"));
     edit->setMaxLength(255);
+    edit->setValidator(new OneLineValidator(edit));
     edit->selectAll();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -93,53 +112,51 @@ std::optional<QString> QtDialogService::inputQuery(const QString& caption, const
     layout->addWidget(buttons);
     edit->setFocus();
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return edit->text();
+    return oneLineText(edit->text());
 }
 
-void applyCustomColorLines(const QStringList& lines) {
+CustomColorSlots applyCustomColorLines(const QStringList& lines) {
+    Expected<CustomColorSlots> custom = customColorSlots(lines);
+    // A custom-colour line that is not hexadecimal stops the command.
+    if (!custom.ok()) throw CommandError(custom.error());
+    // Every slot is set, so an empty one does not keep the colour another
+    // file put there; Qt shows an empty slot white.
     for (int slot = 0; slot < 16; ++slot) {
-        const QString prefix = QStringLiteral("Color") + QChar(u'A' + slot) + u'=';
-        for (const QString& line : lines) {
-            if (!line.startsWith(prefix, Qt::CaseInsensitive)) continue;
-            const QString hex = line.mid(prefix.size());
-            if (hex.isEmpty()) break;
-            bool ok = false;
-            const quint32 value = hex.toUInt(&ok, 16);
-            // A custom-colour line that is not hexadecimal stops the command.
-            if (!ok) throw CommandError(QStringLiteral("'%1' は正しい整数値ではありません").arg(hex));
-            if (value != 0xFFFFFFFFu) QColorDialog::setCustomColor(slot, colorFromValue(value));
-            break;
-        }
+        const std::optional<quint32> value = custom.value()[size_t(slot)];
+        QColorDialog::setCustomColor(slot, value ? colorFromValue(*value) : QColor(Qt::white));
     }
+    return custom.value();
 }
 
-QStringList customColorLinesFromQt() {
-    QStringList lines;
+CustomColorSlots customColorSlotsFromQt(const CustomColorSlots& opened) {
+    CustomColorSlots custom = opened;
     for (int slot = 0; slot < 16; ++slot) {
         const QColor c = QColorDialog::customColor(slot);
-        // Qt fills unused slots with white; treat every slot as set.
-        const quint32 value = quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
-        lines.append(QStringLiteral("Color") + QChar(u'A' + slot) + u'=' +
-                     QString::number(value, 16).toUpper().rightJustified(6, u'0'));
+        // An empty slot the user left alone is still Qt's white: it stays empty.
+        if (!opened[size_t(slot)] && c == QColor(Qt::white)) continue;
+        custom[size_t(slot)] = quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
     }
-    return lines;
+    return custom;
 }
 
 bool QtDialogService::chooseColor(ColorDialogState& state) {
-    applyCustomColorLines(state.customColors);
+    const CustomColorSlots opened = applyCustomColorLines(state.customColors);
     QColorDialog dialog(colorFromValue(state.color), dialogParent());
     dialog.setOption(QColorDialog::DontUseNativeDialog, false);
     if (dialog.exec() != QDialog::Accepted) return false;
     state.color = valueFromColor(dialog.selectedColor());
-    state.customColors = customColorLinesFromQt();
+    state.customColors = customColorLines(customColorSlotsFromQt(opened));
     return true;
 }
 
 std::optional<QString> QtDialogService::openFile(const QString& caption, const QString& filter,
                                                  const QString& startFolder) {
-    const QString path = QFileDialog::getOpenFileName(dialogParent(), caption, startFolder, toQtFilter(filter));
-    if (path.isEmpty()) return std::nullopt;
-    return path;
+    QFileDialog dialog(dialogParent(), caption, startFolder, toQtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    showFilterNamesOnly(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
 }
 
 std::optional<QString> QtDialogService::saveFile(const QString& caption, const QString& filter,
@@ -152,6 +169,7 @@ std::optional<QString> QtDialogService::saveFile(const QString& caption, const Q
     dialog.selectFile(proposedName);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setSizeGripEnabled(true);
+    showFilterNamesOnly(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
 }

@@ -25,7 +25,11 @@ public:
 
 // Converts between the colour chooser's custom-colour lines and Qt's 16
 // custom colours (slot A is Qt's index 0). Exposed for tests.
-void applyCustomColorLines(const QStringList& lines);
-QStringList customColorLinesFromQt();
+// Sets all 16 of Qt's custom colours from lines (an empty slot white) and
+// returns the slots it set; a line that is not hexadecimal throws CommandError.
+CustomColorSlots applyCustomColorLines(const QStringList& lines);
+// The slots after the chooser closed: each of Qt's custom colours, except
+// that a slot opened empty and still white stays empty.
+CustomColorSlots customColorSlotsFromQt(const CustomColorSlots& opened);
 
 }  // namespace mekuri

@@ -18,8 +18,10 @@ public:
     // the system's message.
     virtual bool startDetached(const QString& program, const QStringList& args,
                                QString* error) = 0;
-    // Opens path with the program the desktop associates with it. On
-    // failure returns false and sets *error (if given).
+    // Opens path with the program the desktop associates with it: through
+    // the desktop's launcher (xdg-open), and where none answers through Qt's
+    // QDesktopServices. When the launcher reports that it has no program for
+    // the document, or Qt fails too, returns false and sets *error (if given).
     virtual bool openDocument(const QString& path, QString* error) = 0;
 };
 

@@ -502,4 +502,33 @@ Status WriteColorFile(const QString& path, const ColorDialogState& state) {
     return writeFileAtomic(path, serializeColorFile(state));
 }
 
+Expected<CustomColorSlots> customColorSlots(const QStringList& lines) {
+    CustomColorSlots custom;
+    for (int slot = 0; slot < 16; ++slot) {
+        const QString prefix = QStringLiteral("Color") + QChar(u'A' + slot) + u'=';
+        for (const QString& line : lines) {
+            if (!line.startsWith(prefix, Qt::CaseInsensitive)) continue;
+            const QString hex = line.mid(prefix.size());
+            if (hex.isEmpty()) break;
+            bool ok = false;
+            const quint32 value = hex.toUInt(&ok, 16);
+            if (!ok) return Error{QStringLiteral("'%1' は有効な整数値ではありません").arg(hex)};
+            if (value != 0xFFFFFFFFu) custom[size_t(slot)] = value;
+            break;
+        }
+    }
+    return custom;
+}
+
+QStringList customColorLines(const CustomColorSlots& custom) {
+    QStringList lines;
+    for (int slot = 0; slot < 16; ++slot) {
+        const std::optional<quint32> value = custom[size_t(slot)];
+        lines.append(QStringLiteral("Color") + QChar(u'A' + slot) + u'=' +
+                     (value ? QString::number(*value, 16).toUpper().rightJustified(6, u'0')
+                            : QStringLiteral("FFFFFFFF")));
+    }
+    return lines;
+}
+
 }  // namespace mekuri

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 namespace mekuri {
@@ -49,5 +50,20 @@ Status parseColorFile(const QByteArray& bytes, ColorDialogState& state);
 // ReadColorFile / WriteColorFile over a path (the write is atomic).
 Status ReadColorFile(const QString& path, ColorDialogState& state);
 Status WriteColorFile(const QString& path, const ColorDialogState& state);
+
+// The sixteen custom-colour slots A..P: a colour 00BBGGRR, or nullopt for an
+// empty slot (colour -1).
+using CustomColorSlots = std::array<std::optional<quint32>, 16>;
+
+// The slots the custom-colour lines set, as the chooser reads them when it
+// opens: the first line of each slot letter ("ColorC=102030", letters in
+// either case) with a value sets that slot, read as hexadecimal; a missing
+// line, an empty value or FFFFFFFF leaves it empty. A value that is not
+// hexadecimal is an error naming it.
+Expected<CustomColorSlots> customColorSlots(const QStringList& lines);
+
+// The sixteen lines "ColorA=" .. "ColorP=" of the slots: a colour as at least
+// six upper-case hexadecimal digits, an empty slot as FFFFFFFF.
+QStringList customColorLines(const CustomColorSlots& custom);
 
 }  // namespace mekuri

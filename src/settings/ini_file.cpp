@@ -148,7 +148,11 @@ double IniFile::readFloat(const QString& section, const QString& key, double def
     return ok && std::isfinite(d) ? d : def;
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+void IniFile::writeString(const QString& section, const QString& key, const QString& text) {
+    // A line break would end the entry early and turn the rest into a line
+    // of its own (another key, or a keyless entry that shifts the bookmarks).
+    QString value = text;
+    value.replace(u'\r', u' ').replace(u'\n', u' ');
     if (Entry* e = findEntry(section, key)) {
         e->value = value;
         return;
@@ -228,14 +232,42 @@ QByteArray IniFile::toBytes() const {
     return encoded.bytes;
 }
 
+namespace {
+std::function<void(const QString&, const QString&)> g_backupNotice;
+}
+
+QString iniBackupPath(const QString& path) {
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    const QString name = suffix.isEmpty() ? info.fileName() + QStringLiteral(".bak")
+                                          : info.completeBaseName() + QStringLiteral(".bak.") + suffix;
+    return info.dir().filePath(name);
+}
+
+void setIniBackupNotice(std::function<void(const QString&, const QString&)> notice) {
+    g_backupNotice = std::move(notice);
+}
+
 Status IniFile::save(const QString& path) const {
-    if (m_hadInvalidBytes) {
-        return Error{QStringLiteral("ファイル %1 に書き込めません。\n"
-                                    "読めない文字が含まれているため、書き込むとその部分が別の文字に変わってしまいます。"
-                                    "テキストエディターで直してからやり直して下さい。")
-                         .arg(QDir::toNativeSeparators(path))};
+    if (!m_hadInvalidBytes) return writeFileAtomic(path, toBytes());
+    // The decoded text holds substitutes for the bytes it could not read:
+    // keep the file as it is before it is written over.
+    const QString backup = iniBackupPath(path);
+    if (QFileInfo::exists(path)) {
+        const Status kept = copyFileAtomic(path, backup);
+        if (!kept.ok()) {
+            return Error{QStringLiteral("ファイル %1 に書き込めません。\n"
+                                        "読めない文字が含まれているため %2 に残そうとしましたが、できませんでした。\n%3")
+                             .arg(QDir::toNativeSeparators(path), QFileInfo(backup).fileName(), kept.error())};
+        }
     }
-    return writeFileAtomic(path, toBytes());
+    const Status saved = writeFileAtomic(path, toBytes());
+    if (!saved.ok()) return saved;
+    // The file now holds this text: a second save must not back it up over
+    // the kept bytes.
+    m_hadInvalidBytes = false;
+    if (g_backupNotice) g_backupNotice(path, backup);
+    return saved;
 }
 
 }  // namespace mekuri

@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 namespace mekuri {
@@ -46,9 +47,8 @@ public:
 
     // Loads path. A missing file is an empty CP932 file, not an error; a file
     // that exists but cannot be read is an error. A file with bytes that are
-    // not valid in its encoding loads (its readable settings count), but
-    // refuses to be saved over: writing the decoded text back would replace
-    // those bytes with different ones.
+    // not valid in its encoding loads (its readable settings count); writing
+    // the decoded text back would replace those bytes, so save keeps them.
     static Expected<IniFile> load(const QString& path);
 
     // As load, but any failure gives an empty file (reads fall back to defaults).
@@ -67,6 +67,7 @@ public:
     // Decimal number with "." as the point; unreadable gives def.
     double readFloat(const QString& section, const QString& key, double def) const;
 
+    // Writes value as one line: CR and LF in it are written as blanks.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
@@ -94,7 +95,10 @@ public:
     // mark when CP932 cannot hold the text).
     QByteArray toBytes() const;
     // Writes the whole file atomically; on failure the old file is intact.
-    // Refused, with the file untouched, when it was loaded with invalid bytes.
+    // Over a file loaded with invalid bytes, the file's bytes are first kept
+    // as iniBackupPath(path) (replacing an older backup) and the backup
+    // notice is told; if they cannot be kept, the save is refused and the
+    // file untouched.
     Status save(const QString& path) const;
     // Whether load met bytes its encoding does not define.
     bool hadInvalidBytes() const { return m_hadInvalidBytes; }
@@ -111,8 +115,18 @@ private:
 
     QVector<Section> m_sections;
     TextEncoding m_encoding = TextEncoding::Cp932;
-    bool m_hadInvalidBytes = false;
+    mutable bool m_hadInvalidBytes = false;  // cleared by the save that keeps them
 };
+
+// The backup of a settings file with undecodable bytes, beside it: the name
+// with ".bak" before its extension ("mkri.ini" -> "mkri.bak.ini", as the
+// holiday file keeps "horiday.bak.txt").
+QString iniBackupPath(const QString& path);
+
+// Told after a save that first kept an undecodable file as its backup, with
+// the file's path and the backup's. The main window shows it in the status
+// line. Nothing by default; an empty function removes it.
+void setIniBackupNotice(std::function<void(const QString& path, const QString& backupPath)> notice);
 
 // The access pattern of every settings change: load the whole file, let
 // change set its values, write the whole file back at once.

@@ -22,9 +22,14 @@ bool startsWith(const QByteArray& bytes, std::initializer_list<unsigned char> ma
 }
 
 QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes, bool* invalid) {
+    // Half a UTF-16 unit at the end is damage; the decoder would make it an
+    // extra U+FFFD without reporting it.
+    const bool utf16 = encoding == QStringConverter::Utf16LE || encoding == QStringConverter::Utf16BE;
+    const bool oddTail = utf16 && bytes.size() % 2 != 0;
+    if (oddTail) bytes.chop(1);
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
-    *invalid = decoder.hasError();
+    *invalid = decoder.hasError() || oddTail;
     return text;
 }
 

@@ -147,6 +147,26 @@ TEST(DeleteBookmark, MovesLaterBookmarksDownInPositionOrder) {
     }
 }
 
+// An empty title (a hand-edited or older file) is a bookmark like any other:
+// the loop goes on to the first absent key, so keys match positions after.
+TEST(DeleteBookmark, AnEmptyTitleMovesDownToo) {
+    IniFile ini = iniFromLines({"101=A", "201=2019/5/1", "102=", "202=2019/5/2", "103=C", "203=2019/5/3"});
+    deleteBookmark(ini, 1, 3);
+    EXPECT_EQ(section(ini), QStringList({"101=", "201=2019/5/2", "102=C", "202=2019/5/3"}));
+    EXPECT_EQ(loadBookmarks(ini), (QVector<Bookmark>{{"", "2019/5/2"}, {"C", "2019/5/3"}}));
+}
+
+TEST(BookmarkTitles, BlanksAloneAreNoTitle) {
+    struct Case {
+        const char* title;
+        bool empty;
+    } const cases[] = {
+        {"", true}, {" ", true}, {" \t ", true}, {"\x01", true},
+        {"x", false}, {" x ", false}, {"\u3000", false},  // the ideographic space is kept by the reader
+    };
+    for (const Case& c : cases) EXPECT_EQ(isEmptyTitle(QString::fromUtf8(c.title)), c.empty) << c.title;
+}
+
 TEST(DeleteBookmark, TheOnlyOneLeavesNoKeys) {
     IniFile ini;
     addBookmark(ini, 1, {"A", "2019/5/1"});

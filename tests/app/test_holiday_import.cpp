@@ -3,7 +3,9 @@
 // factory file.
 #include "app/holiday_import.h"
 
+#include "holidays/holiday_table.h"
 #include "settings/save_file.h"
+#include "support/full_disk.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 namespace mekuri {
 namespace {
 
+using test::FileSizeLimit;
 using test::TempProgramDir;
 
 const QByteArray kHolidays =
@@ -204,6 +207,44 @@ TEST(SplitByteLines, FinalBreakOpensNoEmptyLine) {
     EXPECT_EQ(splitByteLines("a\r\n\r\n"), (QList<QByteArray>{"a", ""}));
     EXPECT_EQ(splitByteLines("a\n\rb"), (QList<QByteArray>{"a", "", "b"}));
     EXPECT_TRUE(splitByteLines("").isEmpty());
+}
+
+// Both holiday files as one change: the factory file not fitting on the disk,
+// or the working file refusing its copy, leaves both as they were, and the
+// factory restore still brings back the old factory set.
+TEST_F(HolidayImportTest, ImportThatCannotBeWrittenLeavesBothFiles) {
+    const QByteArray factory = m_program.read(QStringLiteral("horiday0.txt"));
+    const QByteArray working = m_program.read(QStringLiteral("horiday.txt"));
+    QByteArray big = kHolidays;
+    while (big.size() < 8192) big += "; padding to make the file larger than the disk allows\r\n";
+    const QList<QByteArray> lines = splitByteLines(big);
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        const ImportWrite written = writeImportedHolidayFiles(lines, m_paths);
+        EXPECT_EQ(written.failure, ImportWriteFailure::FactoryFile);
+        EXPECT_TRUE(written.error.contains(QStringLiteral("horiday0.txt"))) << qPrintable(written.error);
+    }
+    EXPECT_EQ(m_program.read(QStringLiteral("horiday0.txt")), factory);
+    EXPECT_EQ(m_program.read(QStringLiteral("horiday.txt")), working);
+
+    QFile::setPermissions(m_program.path(QStringLiteral("horiday.txt")), QFile::ReadOwner);
+    const ImportWrite refused = writeImportedHolidayFiles(lines, m_paths);
+    QFile::setPermissions(m_program.path(QStringLiteral("horiday.txt")), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(refused.failure, ImportWriteFailure::WorkingCopy);
+    EXPECT_EQ(m_program.read(QStringLiteral("horiday0.txt")), factory);
+    EXPECT_EQ(m_program.read(QStringLiteral("horiday.txt")), working);
+    EXPECT_EQ(QDir(m_program.dir()).entryList(QDir::Files).size(), 2) << "a temporary file was left";
+
+    ASSERT_TRUE(RestoreFactoryHolidays(m_paths, false).ok());
+    EXPECT_EQ(m_program.read(QStringLiteral("horiday.txt")), factory);
+}
+
+TEST_F(HolidayImportTest, ImportWritesBothFiles) {
+    const ImportWrite written = writeImportedHolidayFiles(splitByteLines(kHolidays), m_paths);
+    EXPECT_EQ(written.failure, ImportWriteFailure::None);
+    EXPECT_EQ(m_program.read(QStringLiteral("horiday0.txt")), kHolidays);
+    EXPECT_EQ(m_program.read(QStringLiteral("horiday.txt")), kHolidays);
 }
 
 }  // namespace

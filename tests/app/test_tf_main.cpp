@@ -9,6 +9,7 @@
 #include "settings/color_file.h"
 #include "settings/ini_file.h"
 #include "settings/save_file.h"
+#include "support/full_disk.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 // Readable rectangles in failure messages.
 inline void PrintTo(const QRect& r, std::ostream* os) {
@@ -110,6 +112,8 @@ const StartupCase kStartupCases[] = {
     {"stored_bounds_are_applied_as_they_are",
      u"[Form]\r\nLEFT=5000\r\nTOP=3000\r\nWIDTH=400\r\nHEIGHT=500\r\n", {5000, 3000, 400, 500},
      nullptr, true, u"", 0, true},
+    {"bounds_below_the_calendars_minimum_are_applied_as_they_are",
+     u"[Form]\r\nWIDTH=120\r\nHEIGHT=100\r\n", {24, 24, 120, 100}, nullptr, true, u"", 0, true},
     {"state_2_is_never_read", u"[Form]\r\nSTATE=2\r\nLEFT=50\r\n", {50, 24, 253, 306}, nullptr,
      true, u"", 0, true},
     {"empty_nickname_gives_an_empty_caption", u"[MY_NAME]\r\n0=\r\n", {24, 24, 253, 306}, u"",
@@ -238,8 +242,14 @@ TEST_F(MainWindowTest, EndCommandClosesThroughTheSameCloseHandling) {
 
 struct UnwritableCase {
     const char* name;
-    bool readOnlyFile;  // else: the replacing commit fails (a full disk)
+    enum Kind {
+        ReadOnlyFile,
+        FailedReplace,  // the commit refused by the test hook
+        FileSizeLimit,  // the writes themselves fail, as on a full disk
+    } kind;
 };
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnwritableTest : public MainWindowTest,
                        public ::testing::WithParamInterface<UnwritableCase> {
@@ -252,15 +262,25 @@ protected:
 };
 
 TEST_P(UnwritableTest, SettingsThatCannotBeWrittenAreReportedOnceAndTheWindowCloses) {
-    const QByteArray before = QByteArrayLiteral("[Form]\r\nLEFT=60\r\n\r\n");
+    // Nickname, bookmark and week start: what an emptied file used to lose.
+    const QByteArray before = QByteArrayLiteral(
+        "[Form]\r\nLEFT=60\r\n\r\n[MY_NAME]\r\n0=nick\r\n\r\n[FIRST_DAY]\r\n0=3\r\n\r\n"
+        "[SHIORI_DAY]\r\n101=a\r\n201=2019/05/01\r\n\r\n");
     dir.write(QStringLiteral("mkri.ini"), before);
     auto w = open();
-    if (GetParam().readOnlyFile) {
+    std::optional<test::FileSizeLimit> limit;
+    switch (GetParam().kind) {
+    case UnwritableCase::ReadOnlyFile:
         QFile::setPermissions(dir.path(QStringLiteral("mkri.ini")), QFile::ReadOwner | QFile::ReadGroup);
-    } else {
-        setCommitHookForTesting([](const QString&) { return false; });
+        break;
+    case UnwritableCase::FailedReplace: setCommitHookForTesting([](const QString&) { return false; }); break;
+    case UnwritableCase::FileSizeLimit:
+        limit.emplace(before.size());
+        ASSERT_TRUE(limit->ok());
+        break;
     }
     w->close();
+    limit.reset();
     EXPECT_FALSE(w->isVisible());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].kind, MessageIcon::Error);
@@ -269,8 +289,9 @@ TEST_P(UnwritableTest, SettingsThatCannotBeWrittenAreReportedOnceAndTheWindowClo
 }
 
 INSTANTIATE_TEST_SUITE_P(Close, UnwritableTest,
-                         ::testing::Values(UnwritableCase{"read_only_file", true},
-                                           UnwritableCase{"failed_replace", false}),
+                         ::testing::Values(UnwritableCase{"read_only_file", UnwritableCase::ReadOnlyFile},
+                                           UnwritableCase{"failed_replace", UnwritableCase::FailedReplace},
+                                           UnwritableCase{"full_disk", UnwritableCase::FileSizeLimit}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- menu display ----
@@ -317,7 +338,7 @@ TEST_F(MainWindowTest, MenusHoldEveryEntryInOrderWithExactCaptions) {
                            "和暦コピー　曜日付", "西暦コピー", "西暦コピー　曜日付", "-", "陰暦", "-",
                            "マイカレンダー作成...", "そのまま印刷...", "-", "終了"}));
     EXPECT_EQ(captions(w->menu("POP_SETTEI_MN")),
-              (QStringList{"日数計算で開始日を含める", "-", "色変更", "開始曜日",
+              (QStringList{"日数計算で開始日を含める", "暦注を表示", "-", "色変更", "開始曜日",
                            "このソフトに愛称をつける...", "出荷時サイズ・位置に戻す...", "-",
                            "ﾌｧｲﾙを指定して休日を最新にする", "出荷時の休日にする", "休日変更...",
                            "年を指定して休日を作成...", "-", "休日ファイルを使う", "祝日を毎年自動計算する", "-",
@@ -464,20 +485,37 @@ TEST_F(MainWindowTest, StartButtonHintIsOnlyATooltip) {
     EXPECT_EQ(TF_MAIN::hintOf(start), QStringLiteral("先に開始日を指定して下さい|"));
     EXPECT_EQ(start->toolTip(), QStringLiteral("先に開始日を指定して下さい"));
 
-    // Pointing at the button sets its (empty) long form: the readout goes.
+    // Its long form is empty: pointing at the button and leaving it is no
+    // change of the application's hint, so the readout stays.
     w->setStatusText(QStringLiteral("readout"));
     QToolButton* button = w->toolButton("TOOL_BAR_DATE");
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
-    QApplication::sendEvent(button, &enter);
-    EXPECT_EQ(w->statusText(), QString());
-
-    // A button without a hint after it changes nothing (the hint stays empty).
     QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(w->statusText(), QStringLiteral("readout"));
     QApplication::sendEvent(button, &leave);
-    w->setStatusText(QStringLiteral("readout"));
+    EXPECT_EQ(w->statusText(), QStringLiteral("readout"));
+
+    // Nor does a button without a hint.
     QToolButton* edit = w->toolButton("TOOL_BAR_EDIT");
     QApplication::sendEvent(edit, &enter);
+    QApplication::sendEvent(edit, &leave);
     EXPECT_EQ(w->statusText(), QStringLiteral("readout"));
+
+    // Pressed, the button asks for the end day; moving off it keeps that.
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(w->statusText(), QStringLiteral("終了日を指定して下さい"));
+    QApplication::sendEvent(button, &leave);
+    QApplication::sendEvent(button, &enter);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_EQ(w->statusText(), QStringLiteral("終了日を指定して下さい"));
+
+    // A hint with a long form still replaces the text, and leaving it clears.
+    QMenu* edits = w->menu("POP_EDIT_MN");
+    highlight(edits, w->action("POP_TODAY"));
+    EXPECT_EQ(w->statusText(), QStringLiteral("今日の日付へジャンプ"));
+    edits->hide();
+    EXPECT_EQ(w->statusText(), QString());
 }
 
 // ---- bold days ----

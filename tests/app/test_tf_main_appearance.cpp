@@ -9,6 +9,7 @@
 #include "settings/color_file.h"
 #include "settings/ini_file.h"
 #include "settings/save_file.h"
+#include "support/full_disk.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,28 @@ TEST_F(AppearanceTest, WeekdayEntryStoresItsTagAndTheCalendarUsesItAtOnceAndAfte
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// A settings file with an undecodable byte no longer blocks the week start
+// (or any other save): its bytes are kept as mkri.bak.ini, the status line
+// says so once, and the setting is saved.
+TEST_F(AppearanceTest, AnUndecodableSettingsFileIsKeptAsBakAndTheWeekStartSaved) {
+    const QByteArray broken("[MY_NAME]\r\n0=\x82\xa0\x82\r\n[MENU]\r\n0=1\r\n");
+    dir.write(QStringLiteral("mkri.ini"), broken);
+    auto w = open();
+    w->setStatusText(QStringLiteral("readout"));
+    w->action("POP_SUN")->trigger();
+    EXPECT_EQ(w->statusText(), QStringLiteral("元の mkri.ini を mkri.bak.ini に残しました"));
+    EXPECT_EQ(dir.read(QStringLiteral("mkri.bak.ini")), broken);
+    EXPECT_EQ(settings().value(QStringLiteral("FIRST_DAY"), QStringLiteral("0")), QStringLiteral("6"));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // Once: the next save is over a clean file and says nothing.
+    w->setStatusText(QStringLiteral("readout"));
+    w->action("POP_MON")->trigger();
+    EXPECT_EQ(w->statusText(), QStringLiteral("readout"));
+    EXPECT_EQ(settings().value(QStringLiteral("FIRST_DAY"), QStringLiteral("0")), QStringLiteral("0"));
+    EXPECT_EQ(dir.read(QStringLiteral("mkri.bak.ini")), broken);
+}
+
 // ---- nickname ----
 
 TEST_F(AppearanceTest, NicknameIsStoredAndBecomesTheCaption) {
@@ -202,6 +225,12 @@ TEST_F(AppearanceTest, FactorySizeAsksWithNoAsDefault) {
     w->action("POP_SYUKKA_SIZE")->trigger();
     EXPECT_EQ(w->outerBounds(), QRect(24, 24, 253, 306));
     EXPECT_FALSE(dir.exists(QStringLiteral("mkri.ini"))) << "the geometry waits for the close";
+
+    // Anything but No goes on: the close box too.
+    w->setOuterBounds(QRect(300, 200, 500, 400));
+    dialogs.confirmAnswers.push_back(Answer::Closed);
+    w->action("POP_SYUKKA_SIZE")->trigger();
+    EXPECT_EQ(w->outerBounds(), QRect(24, 24, 253, 306));
 }
 
 // ---- factory colours ----
@@ -305,6 +334,23 @@ TEST_F(AppearanceTest, UnwritableBodyFileShowsTheColourKeepsTheOldBytesAndReport
     EXPECT_EQ(w->bodyColor(), QColor(Qt::red));
     EXPECT_EQ(dir.read(QStringLiteral("mkribodc.dat")), before);
     EXPECT_EQ(dialogs.texts(MessageIcon::Error).size(), 1);
+}
+
+// The same on a full disk: the writes themselves fail (a file-size limit).
+TEST_F(AppearanceTest, BodyColourOnAFullDiskKeepsTheOldBytesAndReports) {
+    writeColorFiles({});
+    auto w = open();
+    const QByteArray before = dir.read(QStringLiteral("mkribodc.dat"));
+    dialogs.colorAnswers.push_back(0x000000FFu);
+    {
+        test::FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.ok());
+        w->action("POP_BODY_C")->trigger();
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("mkribodc.dat")), before);
+    const QStringList errors = dialogs.texts(MessageIcon::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("mkribodc.dat"))) << qPrintable(errors[0]);
 }
 
 TEST_F(AppearanceTest, BadBodyFileStopsBeforeTheChooserOpens) {

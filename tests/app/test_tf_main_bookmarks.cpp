@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 
@@ -169,15 +170,75 @@ TEST_F(BookmarkTest, TenthWrites110And210AndTheEleventhWarnsBeforeAnyPrompt) {
 TEST_F(BookmarkTest, EmptyTitleWarnsAndPromptsAgain) {
     auto w = open();
     select(*w, QDate(2019, 5, 1));
-    dialogs.inputAnswers = {QString(), QString(), QStringLiteral(" ")};
+    // Blanks alone would read back as an empty title: no title either.
+    dialogs.inputAnswers = {QString(), QString(), QStringLiteral(" "), QStringLiteral(" \t "),
+                            QStringLiteral(" x ")};
     w->action("POP_SHIORI_ADD")->trigger();
-    ASSERT_EQ(dialogs.prompts.size(), 3u);
+    ASSERT_EQ(dialogs.prompts.size(), 5u);
     for (const auto& p : dialogs.prompts) EXPECT_EQ(p.initial, QString());
     EXPECT_EQ(dialogs.texts(MessageIcon::Warning),
-              QStringList(2, QStringLiteral("タイトルが未入力では作成できません")));
-    // Blanks are a title.
-    EXPECT_EQ(shown(*w), (std::vector<Shown>{{" ", "2019/5/1"}}));
+              QStringList(4, QStringLiteral("タイトルが未入力では作成できません")));
+    // Blanks around a title stay until the next start.
+    EXPECT_EQ(shown(*w), (std::vector<Shown>{{" x ", "2019/5/1"}}));
     EXPECT_EQ(bookmarkLines().size(), 2);
+}
+
+// Adding a blank title, deleting the first bookmark, renaming and adding
+// again, then a restart: every bookmark keeps its title and date. The second
+// file holds an empty title as older versions wrote for a blank one; the
+// delete loop must move it like any other so keys and positions agree.
+TEST_F(BookmarkTest, BlankTitleThenDeleteRenameAddLosesNothing) {
+    struct Case {
+        const char* name;
+        QString file;
+        std::vector<Shown> expected;
+        QStringList lines;
+    } const cases[] = {
+        {"written by this program", QString(),
+         {{"B2", "2019/5/2"}, {"C", "2019/5/3"}},
+         {"101=B2", "201=2019/5/2", "102=C", "202=2019/5/3"}},
+        {"empty title of an older file",
+         QStringLiteral("[SHIORI_DAY]\r\n101=A\r\n201=2019/5/1\r\n102=\r\n202=2019/5/9\r\n"
+                        "103=B\r\n203=2019/5/2\r\n"),
+         {{"", "2019/5/9"}, {"B2", "2019/5/2"}, {"C", "2019/5/3"}},
+         {"101=", "201=2019/5/9", "102=B2", "202=2019/5/2", "103=C", "203=2019/5/3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dir.path(QStringLiteral("mkri.ini")));
+        if (!c.file.isEmpty()) writeSettings(c.file);
+        {
+            auto w = open();
+            if (c.file.isEmpty()) {
+                for (const char* title : {"A", "B"}) {
+                    select(*w, QDate(2019, 5, title[0] - 'A' + 1));
+                    dialogs.inputAnswers.push_back(QString::fromLatin1(title));
+                    w->action("POP_SHIORI_ADD")->trigger();
+                }
+            }
+            const int count = int(shown(*w).size());
+            // A blank title is refused; the prompt is then cancelled.
+            dialogs.inputAnswers = {QStringLiteral("  "), std::nullopt};
+            w->action("POP_SHIORI_ADD")->trigger();
+            EXPECT_EQ(int(shown(*w).size()), count);
+            // Delete the first, rename the one titled B, add C.
+            dialogs.confirmAnswers.push_back(Answer::Yes);
+            subEntry(*w, 1, 4)->trigger();
+            const int b = count - 1;
+            ASSERT_EQ(bookmark(*w, b)->title(), QStringLiteral("B"));
+            dialogs.inputAnswers.push_back(QStringLiteral("B2"));
+            subEntry(*w, b, 3)->trigger();
+            select(*w, QDate(2019, 5, 3));
+            dialogs.inputAnswers.push_back(QStringLiteral("C"));
+            w->action("POP_SHIORI_ADD")->trigger();
+            EXPECT_EQ(shown(*w), c.expected);
+            w->close();
+        }
+        EXPECT_EQ(bookmarkLines(), c.lines);
+        auto restarted = open();
+        EXPECT_EQ(shown(*restarted), c.expected);
+        dialogs.clear();
+    }
 }
 
 TEST_F(BookmarkTest, CancelAddsNothing) {
@@ -270,16 +331,16 @@ TEST_F(BookmarkTest, RedatingAnsweredNoChangesNothing) {
 TEST_F(BookmarkTest, RenamingWritesOnlyTheTitleKeyAndEmptyTitlesPromptAgain) {
     writeSettings(kThreeBookmarks);
     auto w = open();
-    dialogs.inputAnswers = {QString(), QStringLiteral("新年")};
+    dialogs.inputAnswers = {QString(), QStringLiteral("  "), QStringLiteral("新年")};
     subEntry(*w, 3, 3)->trigger();
-    ASSERT_EQ(dialogs.prompts.size(), 2u);
+    ASSERT_EQ(dialogs.prompts.size(), 3u);
     for (const auto& p : dialogs.prompts) {
         EXPECT_EQ(p.caption, QStringLiteral("しおり日のタイトルの変更"));
         EXPECT_EQ(p.text, QStringLiteral("2020/1/1 の新しいﾀｲﾄﾙを入力して下さい"));
         EXPECT_EQ(p.initial, QStringLiteral("a=b"));
     }
     EXPECT_EQ(dialogs.texts(MessageIcon::Warning),
-              QStringList{QStringLiteral("タイトルが未入力では変更できません")});
+              QStringList(2, QStringLiteral("タイトルが未入力では変更できません")));
     EXPECT_EQ(bookmarkLines(),
               QStringList({QStringLiteral("101=誕生日"), "201=2019/5/1", QStringLiteral("102=クリスマス"),
                            "202=2019/12/24", QStringLiteral("103=新年"), "203=2020/1/1"}));

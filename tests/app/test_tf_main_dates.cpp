@@ -262,6 +262,10 @@ TEST_F(DatesWindowTest, JumpToATypedDate) {
     const Case cases[] = {
         {"western", u8("2019/5/1"), QDate(2019, 5, 1), false},
         {"era letter", u8("H25/3/8"), QDate(2013, 3, 8), false},
+        {"copy with weekday", u8("2019/5/1(水)"), QDate(2019, 5, 1), false},
+        {"dot form", u8("Ｈ３１．４．３０"), QDate(2019, 4, 30), false},
+        {"weekday of another day", u8("2019/5/1(木)"), start.expected, true},
+        {"era letter with a western year", u8("H2019/5/1"), start.expected, true},
         {"first supported day", u8("1900/1/1"), QDate(1900, 1, 1), false},
         {"last supported day", u8("2087/12/31"), QDate(2087, 12, 31), false},
         {"day before the range", u8("1899/12/31"), start.expected, false},
@@ -429,6 +433,26 @@ TEST_F(DatesWindowTest, ClipboardCopies) {
         EXPECT_EQ(QGuiApplication::clipboard()->text(), u8(c.expected)) << c.entry;
     }
     EXPECT_EQ(m_window->statusText(), u8("before"));
+    EXPECT_EQ(m_dialogs.messageCount(), 0);
+}
+
+// Whatever the four copies put on the clipboard, pasted into either date
+// prompt, selects the copied day again.
+TEST_F(DatesWindowTest, CopiedDatesPasteBackIntoTheDatePrompts) {
+    const char* copies[] = {"POP_COPY_WAREKI", "POP_COPY_WA2", "POP_COPY_SEIREKI", "POP_COPY_SE2"};
+    const QDate days[] = {QDate(1988, 12, 31), QDate(2019, 5, 1), QDate(1989, 1, 8), QDate(2087, 12, 31)};
+    for (const char* prompt : {"POP_SHITEI", "POP_WASEI"}) {
+        for (const char* copy : copies) {
+            for (const QDate& day : days) {
+                select(day);
+                choose(copy);
+                const QString pasted = QGuiApplication::clipboard()->text();
+                select(QDate(2000, 6, 15));
+                chooseWithAnswer(prompt, pasted);
+                EXPECT_EQ(calendar()->selectedDate(), day) << prompt << ' ' << pasted.toStdString();
+            }
+        }
+    }
     EXPECT_EQ(m_dialogs.messageCount(), 0);
 }
 

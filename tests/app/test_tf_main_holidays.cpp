@@ -11,6 +11,7 @@
 #include "settings/ini_file.h"
 #include "settings/save_file.h"
 #include "settings/text_file.h"
+#include "support/full_disk.h"
 #include "support/test_support.h"
 #include "app/scripted_dialogs.h"
 
@@ -447,7 +448,8 @@ TEST_F(HolidayCommandsTest, ImportCopiesLinesWithCrLfAndRestarts) {
     expectRestarted();
 }
 
-// The second copy failing: warned, no restart, the factory file already new.
+// The working copy failing: warned, no restart, and the factory file kept
+// too, so "出荷時の休日にする" still restores the set the user had.
 TEST_F(HolidayCommandsTest, ImportFailedOverwriteWarnsWithoutRestart) {
     m_elsewhere.write(QStringLiteral("new.txt"), kImported);
     const QByteArray working = m_dir.read(QStringLiteral("horiday.txt"));
@@ -458,7 +460,7 @@ TEST_F(HolidayCommandsTest, ImportFailedOverwriteWarnsWithoutRestart) {
     QFile::setPermissions(m_dir.path(QStringLiteral("horiday.txt")), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(m_dialogs.texts(MessageIcon::Warning),
               QStringList{QStringLiteral("インポート処理内の上書きコピーでエラーが発生しました")});
-    EXPECT_EQ(m_dir.read(QStringLiteral("horiday0.txt")), kImported);
+    EXPECT_EQ(m_dir.read(QStringLiteral("horiday0.txt")), m_factory);
     EXPECT_EQ(m_dir.read(QStringLiteral("horiday.txt")), working);
     expectNotRestarted();
 }
@@ -477,6 +479,32 @@ TEST_F(HolidayCommandsTest, ImportFailedFactoryWriteKeepsBothFiles) {
     EXPECT_EQ(m_dir.read(QStringLiteral("horiday0.txt")), m_factory);
     EXPECT_EQ(m_dir.read(QStringLiteral("horiday.txt")), working);
     expectNotRestarted();
+}
+
+// A full disk (writes past a file-size limit fail): the import is reported,
+// both holiday files stay, no restart, and the factory restore still works.
+TEST_F(HolidayCommandsTest, ImportOnAFullDiskKeepsBothFilesAndTheFactoryRestoreWorks) {
+    m_elsewhere.write(QStringLiteral("new.txt"), kImported);
+    m_dir.write(QStringLiteral("horiday.txt"), QByteArray("[HORIDAY]\r\n1=5,0,0,0\r\n"));
+    const QByteArray working = m_dir.read(QStringLiteral("horiday.txt"));
+    m_dialogs.confirmAnswers.push_back(Answer::Yes);
+    m_dialogs.openFileAnswers.push_back(m_elsewhere.path(QStringLiteral("new.txt")));
+    {
+        test::FileSizeLimit limit(kImported.size() / 2);
+        ASSERT_TRUE(limit.ok());
+        choose("MN_IMPORT_HORI");
+    }
+    const QStringList errors = m_dialogs.texts(MessageIcon::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("horiday0.txt"))) << qPrintable(errors[0]);
+    EXPECT_EQ(m_dir.read(QStringLiteral("horiday0.txt")), m_factory);
+    EXPECT_EQ(m_dir.read(QStringLiteral("horiday.txt")), working);
+    expectNotRestarted();
+
+    m_dialogs.confirmAnswers.push_back(Answer::Yes);
+    choose("POP_KYUJITSU_RECOV");
+    EXPECT_EQ(m_dir.read(QStringLiteral("horiday.txt")), m_factory);
+    expectRestarted();
 }
 
 // The government's list: the year is asked and that year's holidays become

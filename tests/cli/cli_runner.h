@@ -2,6 +2,8 @@
 
 // Runs mekuri-cli as a program for the CLI tests.
 
+#include "support/full_disk.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -18,7 +20,9 @@ struct CliRun {
     QString err;
 };
 
-inline CliRun runMekuriCli(const QStringList& args, int timeoutMs = 120000) {
+// fileSizeLimit >= 0: the tool cannot write files larger than that many
+// bytes, as on a full disk.
+inline CliRun runMekuriCli(const QStringList& args, int timeoutMs = 120000, qint64 fileSizeLimit = -1) {
     // A runtime folder of its own keeps Qt's note about a missing one out of
     // the stderr the tests read.
     static QTemporaryDir runtimeDir;
@@ -26,6 +30,9 @@ inline CliRun runMekuriCli(const QStringList& args, int timeoutMs = 120000) {
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
     QProcess p;
     p.setProcessEnvironment(env);
+#ifdef Q_OS_UNIX
+    if (fileSizeLimit >= 0) p.setChildProcessModifier([fileSizeLimit] { limitFileSizeInChild(fileSizeLimit); });
+#endif
     p.start(QStringLiteral(MEKURI_CLI), args);
     EXPECT_TRUE(p.waitForFinished(timeoutMs));
     CliRun r;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -66,6 +67,11 @@ TEST(CliDate, RefusalsAndUsageErrors) {
         {"unknown format", {QStringLiteral("format"), QStringLiteral("FMT_NONE"), QStringLiteral("2019-05-01")}, 2},
         {"date not ISO", {QStringLiteral("format"), QStringLiteral("FMT_SEIREKI"), QStringLiteral("2019/5/1")}, 2},
         {"missing text", {QStringLiteral("parse")}, 2},
+        {"lunar outside the range", {QStringLiteral("lunar"), QStringLiteral("2087-12-31"), QStringLiteral("2088-01-01")}, 1},
+        {"lunar impossible day", {QStringLiteral("lunar"), QStringLiteral("2021-02-29")}, 1},
+        {"lunar range backwards", {QStringLiteral("lunar"), QStringLiteral("2020-01-02"), QStringLiteral("2020-01-01")}, 1},
+        {"lunar date not ISO", {QStringLiteral("lunar"), QStringLiteral("2020/1/1")}, 2},
+        {"lunar without a date", {QStringLiteral("lunar")}, 2},
         {"no subcommand", {}, 2},
         {"unknown subcommand", {QStringLiteral("shift"), QStringLiteral("1")}, 2},
     };
@@ -76,6 +82,42 @@ TEST(CliDate, RefusalsAndUsageErrors) {
         // The platform may add its own notes to stderr; ours start with the tool's name.
         EXPECT_TRUE(r.err.contains(QStringLiteral("mekuri-cli"))) << c.name;
     }
+}
+
+TEST(CliDate, LunarPrintsOneLineADay) {
+    struct Case {
+        QStringList args;
+        const char* expected;
+    } const cases[] = {
+        {{QStringLiteral("2017-02-25"), QStringLiteral("2017-02-26")},
+         "2017-02-25\t0\t1\t29\t大安\t-\t-\n"
+         "2017-02-26\t0\t2\t1\t友引\t-\t-\n"},
+        {{QStringLiteral("2033-12-21"), QStringLiteral("2033-12-22")},
+         "2033-12-21\t0\t11\t30\t仏滅\t冬至\t-\n"
+         "2033-12-22\t1\t11\t1\t大安\t-\t-\n"},
+        {{QStringLiteral("2024-02-03")}, "2024-02-03\t0\t12\t24\t大安\t-\t節分\n"},
+        {{QStringLiteral("2024-07-19"), QStringLiteral("2024-07-19")}, "2024-07-19\t0\t6\t14\t先勝\t-\t土用入り\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = runCli(QStringList{QStringLiteral("lunar")} + c.args);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out.toStdString(), c.expected);
+    }
+}
+
+TEST(CliDate, LunarWholeRangeInUnderTwoSeconds) {
+    QElapsedTimer timer;
+    timer.start();
+    const CliRun r = runCli({QStringLiteral("lunar"), QStringLiteral("1900-01-01"), QStringLiteral("2087-12-31")});
+    const qint64 ms = timer.elapsed();
+    ASSERT_EQ(r.code, 0);
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 68666);
+    EXPECT_EQ(lines.front(), QStringLiteral("1900-01-01\t0\t12\t1\t赤口\t-\t-"));
+    EXPECT_TRUE(lines.back().startsWith(QStringLiteral("2087-12-31\t")));
+#if !defined(__SANITIZE_ADDRESS__)  // a sanitized debug build is several times slower
+    EXPECT_LT(ms, 2000);
+#endif
 }
 
 }  // namespace

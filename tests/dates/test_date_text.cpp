@@ -81,8 +81,8 @@ TEST(FormatDateText, EraBoundaries) {
 }
 
 TEST(ParseDateText, RoundTripOfEveryFormatThatReadsBack) {
-    const QStringView formats[] = {FMT_SEIREKI, FMT_KINEN, FMT_SHORT, FMT_WAREKI, FMT_WAREKI_SPACED,
-                                   FMT_WAREKI_STATUS};
+    const QStringView formats[] = {FMT_SEIREKI, FMT_KINEN,         FMT_SHORT,        FMT_WAREKI,
+                                   FMT_WAREKI_SPACED, FMT_WAREKI_STATUS, FMT_WAREKI_YOUBI, FMT_SEIREKI_YOUBI};
     for (QStringView format : formats) {
         SCOPED_TRACE(format.toString().toStdString());
         for (int s = kFirstSupportedDate.days(); s <= kLastSupportedDate.days(); ++s) {
@@ -160,10 +160,7 @@ TEST(ParseDateText, RejectedTexts) {
         {"two parts", "2019/5"},
         {"four parts", "2019/5/1/1"},
         {"bare number", "43586"},
-        {"dashes", "2019-05-01"},
-        {"dots", "2019.5.1"},
         {"time of day", "2019/5/1 10:00"},
-        {"weekday", "2019/5/1(水)"},
         {"trailing garbage", "2019/5/1x"},
         {"unknown letter", "X25/3/8"},
         {"two letters", "HH25/3/8"},
@@ -181,6 +178,73 @@ TEST(ParseDateText, RejectedTexts) {
         {"decimal", "2019/5/1.5"},
         {"arabic-indic digits", "٢٠١٩/5/1"},
         {"circled digit", "2019/5/①"},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(ParseDateText(QString::fromUtf8(c.text)).has_value()) << c.name;
+}
+
+// What the program itself copies and what people type or paste: weekday
+// copies, dot and hyphen forms, full-width text, kanji numerals.
+TEST(ParseDateText, CopiedAndTypedForms) {
+    struct Case {
+        const char* name;
+        const char* text;
+        DateSerial expected;
+    } const cases[] = {
+        {"western copy with weekday", "2019/5/1(水)", ymd(2019, 5, 1)},
+        {"era copy with weekday", "令和元年5月1日(水)", ymd(2019, 5, 1)},
+        {"era copy as FMT_WAREKI_YOUBI writes it", "令和1年5月1日(水)", ymd(2019, 5, 1)},
+        {"full-width parentheses", "2019/5/1（水）", ymd(2019, 5, 1)},
+        {"weekday written out", "2019年5月1日(水曜日)", ymd(2019, 5, 1)},
+        {"blank before the weekday", "1988/12/31 (土)", ymd(1988, 12, 31)},
+        {"letter with dots", "R1.5.1", ymd(2019, 5, 1)},
+        {"last day of heisei with dots", "H31.4.30", ymd(2019, 4, 30)},
+        {"full-width dots", "Ｈ３１．４．３０", ymd(2019, 4, 30)},
+        {"western with hyphens", "2019-05-01", ymd(2019, 5, 1)},
+        {"western with dots", "2019.5.1", ymd(2019, 5, 1)},
+        {"letter with hyphens", "R1-5-1", ymd(2019, 5, 1)},
+        {"full-width hyphens", "２０１９－０５－０１", ymd(2019, 5, 1)},
+        {"minus sign as hyphen", "2019−5−1", ymd(2019, 5, 1)},
+        {"era name with dots", "平成31.4.30", ymd(2019, 4, 30)},
+        {"kanji numerals", "令和元年五月一日", ymd(2019, 5, 1)},
+        {"kanji numerals with ten", "平成三十一年四月三十日", ymd(2019, 4, 30)},
+        {"kanji ten alone", "昭和六十三年十二月十日", ymd(1988, 12, 10)},
+        {"kanji twenty", "令和二年二月二十日", ymd(2020, 2, 20)},
+        {"kanji western year digit by digit", "二〇一九年五月一日", ymd(2019, 5, 1)},
+        {"kanji numerals with weekday", "令和元年五月一日(水)", ymd(2019, 5, 1)},
+    };
+    for (const Case& c : cases) {
+        const std::optional<DateSerial> d = ParseDateText(QString::fromUtf8(c.text));
+        ASSERT_TRUE(d.has_value()) << c.name;
+        EXPECT_EQ(iso(*d), iso(c.expected)) << c.name;
+    }
+}
+
+TEST(ParseDateText, RefusedCopiedAndTypedForms) {
+    struct Case {
+        const char* name;
+        const char* text;
+    } const cases[] = {
+        {"weekday of another day", "2019/5/1(木)"},
+        {"era copy with a wrong weekday", "令和元年5月1日(火)"},
+        {"weekday without closing parenthesis", "2019/5/1(水"},
+        {"empty parentheses", "2019/5/1()"},
+        {"not a weekday", "2019/5/1(祝)"},
+        {"weekday without parentheses", "2019/5/1水"},
+        {"two weekdays", "2019/5/1(水)(水)"},
+        {"text after the weekday", "2019/5/1(水)x"},
+        {"era letter with a four-digit year", "H2019/5/1"},
+        {"era name with a four-digit year", "平成2019年5月1日"},
+        {"era letter with a three-digit year", "R001/5/1"},
+        {"mixed separators", "2019-5/1"},
+        {"dot then hyphen", "R1.5-1"},
+        {"dot after 年", "2019年5.1"},
+        {"trailing dot", "2019.5.1."},
+        {"kanji numeral too large for a month", "2019年十三月1日"},
+        {"two tens", "2019年5月十十日"},
+        {"zero tens", "2019年5月〇十日"},
+        {"kanji digits after ten-form", "2019年5月二十一二日"},
+        {"hundred is not read", "令和元年五月百日"},
+        {"kanji year too short for western", "一九年五月一日"},
     };
     for (const Case& c : cases) EXPECT_FALSE(ParseDateText(QString::fromUtf8(c.text)).has_value()) << c.name;
 }

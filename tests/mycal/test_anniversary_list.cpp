@@ -3,6 +3,7 @@
 #include "mycal/anniversary_list.h"
 
 #include "settings/save_file.h"
+#include "support/full_disk.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,23 @@ TEST(AnniversaryList, FailedSaveKeepsTheOldFile) {
     const Status s = saveAnniversaryList(dir.path(QStringLiteral("mkrikils.txt")), {QStringLiteral("2020/01/01")});
     setCommitHookForTesting(nullptr);
     EXPECT_FALSE(s.ok());
+    EXPECT_EQ(dir.read(QStringLiteral("mkrikils.txt")), QByteArray("2019/05/01\r\n"));
+}
+
+// A list that does not fit on the disk (a file-size limit below its size).
+TEST(AnniversaryList, SaveOnAFullDiskKeepsTheOldFile) {
+    TempProgramDir dir;
+    dir.write(QStringLiteral("mkrikils.txt"), "2019/05/01\r\n");
+    QStringList lines;
+    for (int i = 0; i < 100; ++i) lines << QStringLiteral("2020/01/%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+    Status s;
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.ok());
+        s = saveAnniversaryList(dir.path(QStringLiteral("mkrikils.txt")), lines);
+    }
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().contains(QStringLiteral("mkrikils.txt"))) << qPrintable(s.error());
     EXPECT_EQ(dir.read(QStringLiteral("mkrikils.txt")), QByteArray("2019/05/01\r\n"));
 }
 

@@ -2,12 +2,14 @@
 // real 5000 x 7000 photo through and refuses anything larger before a pixel
 // buffer exists, with the memory that refusal costs measured.
 
+#include "mycal/bmp_reader.h"
 #include "mycal/page_image.h"
 #include "mycal/page_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QIODevice>
 #include <QFile>
 #include <QtEndian>
 
@@ -188,6 +190,108 @@ TEST(PictureLimit, TheLimitIsTheSameNumberForBothFormats) {
     EXPECT_NE(jpeg.error(), pictureTooLargeMessage(10000, 10000));
     EXPECT_NE(bmp.error(), pictureTooLargeMessage(10000, 10000));
     EXPECT_EQ(kMaxPicturePixels, 10000LL * 10000);
+}
+
+// ---- sizes a QImage row cannot hold, and RLE data too short for its size ----
+
+// A BMP of any length without the memory: the header, then generated pixel
+// bytes up to the declared file size.
+class GeneratedBmp : public QIODevice {
+public:
+    GeneratedBmp(QByteArray header, qint64 size) : m_header(std::move(header)), m_size(size) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_size; }
+    bool seek(qint64 at) override {
+        m_at = at;
+        return QIODevice::seek(at);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = std::max<qint64>(0, std::min(maxSize, m_size - m_at));
+        for (qint64 i = 0; i < n; ++i, ++m_at) data[i] = m_at < m_header.size() ? m_header[m_at] : char(0x40);
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_header;
+    qint64 m_size;
+    qint64 m_at = 0;
+};
+
+// 100 000 000 x 1 is within the pixel limit, but no 24-bit image row holds
+// it: refused for its width, not reported as a lack of memory.
+TEST(PictureLimit, APictureTooWideForOneRowIsRefusedForItsWidth) {
+    const QByteArray header = bmpDeclaring(100'000'000, 1, false);
+    GeneratedBmp file(header, header.size() + 300'000'000LL);
+    const Expected<QImage> image = readBmp(file, kMaxPicturePixels);
+    ASSERT_FALSE(image.ok());
+    EXPECT_TRUE(image.error().contains(QStringLiteral("幅 100000000 ピクセル"))) << qPrintable(image.error());
+    EXPECT_FALSE(image.error().contains(QStringLiteral("メモリ"))) << qPrintable(image.error());
+}
+
+// An 8-bit RLE BMP: grey palette, the given stream after it.
+QByteArray rle8Bmp(qint32 width, qint32 height, const QByteArray& stream) {
+    QByteArray bmp(54, '\0');
+    for (int i = 0; i < 256; ++i) bmp += QByteArray(3, char(i)) + '\0';
+    const qint64 offBits = bmp.size();
+    bmp += stream;
+    uchar* p = reinterpret_cast<uchar*>(bmp.data());
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(bmp.size()), p + 2);
+    qToLittleEndian<quint32>(quint32(offBits), p + 10);
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<qint32>(width, p + 18);
+    qToLittleEndian<qint32>(height, p + 22);
+    qToLittleEndian<quint16>(1, p + 26);
+    qToLittleEndian<quint16>(8, p + 28);
+    qToLittleEndian<quint32>(1, p + 30);  // BI_RLE8
+    qToLittleEndian<quint32>(quint32(stream.size()), p + 34);
+    return bmp;
+}
+
+// Every row coded in runs of index, each row ended by a line end.
+QByteArray rowsOfRuns(int width, int height, char index) {
+    QByteArray row;
+    for (int left = width; left > 0; left -= 255) row += QByteArray(1, char(std::min(left, 255))) + index;
+    row += QByteArray("\0\0", 2);
+    return row.repeated(height);
+}
+
+TEST(PictureLimit, RleDataThatCannotFillItsDeclaredSizeIsRefused) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool loads;
+    };
+    QByteArray kilobyteOfRuns;
+    for (int i = 0; i < 500; ++i) kilobyteOfRuns += QByteArray("\xFF\x07", 2);
+    const Case cases[] = {
+        // 1 KB of runs codes some 127 000 of 100 000 000 pixels.
+        {"1 KB declaring 10000 x 10000", rle8Bmp(10000, 10000, kilobyteOfRuns), false},
+        {"only line ends for 10000 x 10000", rle8Bmp(10000, 10000, QByteArray(20000, '\0')), false},
+        {"end mark alone for 2000 x 1000", rle8Bmp(2000, 1000, QByteArray("\0\1", 2)), false},
+        // Real encoders code every pixel: no ratio that file sizes allow is refused.
+        {"every pixel coded, 2000 x 1000", rle8Bmp(2000, 1000, rowsOfRuns(2000, 1000, 9)), true},
+        // Small pictures are cheap whatever their data.
+        {"end mark alone for 1000 x 1000", rle8Bmp(1000, 1000, QByteArray("\0\1", 2)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PeakMemory peak;
+        const Expected<QImage> image = loadBmp(c.file);
+        const std::optional<qint64> grown = peak.growth();
+        ASSERT_EQ(image.ok(), c.loads) << qPrintable(image.ok() ? QString() : image.error());
+        if (c.loads) continue;
+        EXPECT_TRUE(image.error().contains(QStringLiteral("圧縮データが少なすぎます"))) << qPrintable(image.error());
+        if (grown) EXPECT_LT(*grown, kHostileMemoryBudget) << "bytes";
+    }
+    const Expected<QImage> coded = loadBmp(rle8Bmp(2000, 1000, rowsOfRuns(2000, 1000, 9)));
+    ASSERT_TRUE(coded.ok());
+    EXPECT_EQ(coded->pixelColor(1999, 0), QColor(9, 9, 9));
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include "dates/date_serial.h"
 #include "dates/date_text.h"
 #include "mycal/radio_group.h"
+#include "platform/command_guard.h"
+#include "platform/window_placement.h"
 #include "settings/ini_file.h"
+#include "support/full_disk.h"
 #include "support/test_support.h"
 
 #include "support/when_modal.h"
@@ -19,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 
@@ -171,6 +175,50 @@ TEST_F(PicSaveTest, CancelledSaveDialogWritesNoFile) {
     run([](TF_PIC_SAVE& d) { d.OKBtn->click(); });
     EXPECT_EQ(QDir(dir.dir()).entryList(QDir::Files), QStringList{QStringLiteral("mkri.ini")});
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A picture that does not fit on the disk (a file-size limit far below it):
+// the save fails with the file named, for the standard error report, and
+// the picture already there stays as it was.
+TEST_F(PicSaveTest, ASaveThatDoesNotFitOnTheDiskKeepsTheOldPicture) {
+    for (const auto& [name, format] : {std::pair{"out.jpg", 0}, std::pair{"out.bmp", 1}}) {
+        SCOPED_TRACE(name);
+        const QString file = QString::fromLatin1(name);
+        dir.write(file, "old picture");
+        dialogs.saveFileAnswers = {dir.path(file)};
+        QString error;
+        {
+            FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.ok());
+            try {
+                run([format](TF_PIC_SAVE& d) {
+                    d.RDO_KEI->setItemIndex(format);
+                    d.TrackBar1->setValue(4);
+                    d.OKBtn->click();
+                });
+            } catch (const CommandError& e) {
+                error = e.message();
+            }
+        }
+        EXPECT_TRUE(error.contains(file)) << qPrintable(error);
+        EXPECT_EQ(dir.read(file), QByteArray("old picture"));
+        EXPECT_EQ(QDir(dir.dir()).entryList(QDir::Files).filter(file).size(), 1) << "a temporary file was left";
+    }
+}
+
+TEST_F(PicSaveTest, OpensCentredOnTheScreenNotOverItsOwner) {
+    QWidget main;
+    main.setGeometry(0, 0, 253, 306);
+    QDialog preview(&main);
+    preview.setGeometry(24, 24, 400, 300);
+    QRect shown;
+    whenModal<TF_PIC_SAVE>([&](TF_PIC_SAVE& d) {
+        shown = d.frameGeometry();
+        d.reject();
+    });
+    savePageAsImage(&preview, AppPaths::fromFolder(dir.dir()), page);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.topLeft(), centredTopLeft(main.screen()->availableGeometry(), shown.size()));
 }
 
 }  // namespace

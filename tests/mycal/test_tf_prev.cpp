@@ -4,8 +4,11 @@
 #include "mycal/tf_prev.h"
 
 #include "../app/scripted_dialogs.h"
+#include "platform/command_guard.h"
+#include "platform/fonts.h"
 #include "platform/printer.h"
 #include "settings/ini_file.h"
+#include "support/full_disk.h"
 #include "support/test_support.h"
 
 #include "support/when_modal.h"
@@ -17,13 +20,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+#include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -38,6 +47,7 @@ namespace {
 class PreviewTest : public ::testing::Test {
 protected:
     PreviewTest() {
+        installFontSubstitutions();  // as the program does at start
         resetPrinterForTesting();
         base.displayedDate = QDate(2019, 5, 15);
         base.pictureShown = false;
@@ -68,7 +78,7 @@ TEST_F(PreviewTest, DefaultsWithoutStoredSettings) {
     EXPECT_EQ(w->UD_GYOKAN->value(), 4);
     EXPECT_EQ(w->UD_HIRITU->value(), 100);
     EXPECT_EQ(w->UD_MOJIKAN->value(), 27);
-    EXPECT_EQ(w->CBO_FONT->currentIndex(), 0);
+    EXPECT_EQ(w->CBO_FONT->currentText(), QStringLiteral("IPAPMincho")) << "the Mincho of ＭＳ Ｐ明朝";
     EXPECT_EQ(w->pos(), QPoint(24, 24));
     EXPECT_EQ(w->size(), QSize(1083, 650));
     EXPECT_DOUBLE_EQ(w->FRatio, 0.5);
@@ -129,6 +139,109 @@ TEST_F(PreviewTest, StoredValuesAreLimitedToTheirRanges) {
     EXPECT_EQ(w->UD_MOJIKAN->value(), 999);
     EXPECT_EQ(w->LBL_HIRITU->text(), QStringLiteral("150%"));
     EXPECT_EQ(w->TrackBar1->value(), 150);
+}
+
+TEST_F(PreviewTest, StoredFontIsFoundByItsNameBeforeItsPosition) {
+    const QStringList families = printerFontFamilies();
+    const int gothic = int(families.indexOf(QStringLiteral("IPAGothic")));
+    ASSERT_GE(gothic, 0);
+    writeIni(QStringLiteral("[Font]\r\nName=%1\r\nFaceName=IPAGothic\r\n").arg(gothic == 0 ? 1 : 0));
+    EXPECT_EQ(prepared()->CBO_FONT->currentText(), QStringLiteral("IPAGothic"));
+    writeIni(QStringLiteral("[Font]\r\nName=%1\r\n").arg(gothic));
+    EXPECT_EQ(prepared()->CBO_FONT->currentText(), QStringLiteral("IPAGothic")) << "an older file: the position";
+}
+
+TEST_F(PreviewTest, PrinterSetUpOffersPrinterPaperOrientationAndCopies) {
+    auto w = prepared();
+    const auto page = w->currentPage();
+    struct Seen {
+        QString title;
+        QStringList buttons;
+        bool printers = false, copies = false, properties = false;
+    } seen;
+    auto look = [&](QPrintDialog& d) {
+        seen.title = d.windowTitle();
+        for (QPushButton* b : d.findChildren<QPushButton*>()) seen.buttons.append(b->text());
+        seen.printers = d.findChild<QComboBox*>(QStringLiteral("printers")) != nullptr;
+        seen.properties = d.findChild<QPushButton*>(QStringLiteral("properties")) != nullptr;
+        auto* copies = d.findChild<QSpinBox*>(QStringLiteral("copies"));
+        seen.copies = copies != nullptr;
+        return copies;
+    };
+    whenModal<QPrintDialog>([&](QPrintDialog& d) {
+        look(d);
+        d.reject();
+    });
+    w->TOOL_PRNSETClick();
+    EXPECT_EQ(seen.title, QStringLiteral("プリンタの設定"));
+    EXPECT_TRUE(seen.printers);
+    EXPECT_TRUE(seen.properties) << "paper and orientation";
+    EXPECT_TRUE(seen.copies);
+    EXPECT_TRUE(seen.buttons.contains(QStringLiteral("OK"))) << seen.buttons.join(u',').toStdString();
+    EXPECT_EQ(w->currentPage(), page) << "cancelled: the page is not rebuilt";
+
+    // Confirmed: the copies stay with the printer and the page follows the sheet.
+    const QString previousFolder = QDir::currentPath();
+    QDir::setCurrent(dir.dir());  // where the dialog proposes its PDF file
+    whenModal<QPrintDialog>([&](QPrintDialog& d) {
+        if (QSpinBox* copies = look(d)) copies->setValue(3);
+        d.accept();
+    });
+    w->TOOL_PRNSETClick();
+    QDir::setCurrent(previousFolder);
+    EXPECT_EQ(currentPrinter().copyCount(), 3);
+    EXPECT_NE(w->currentPage(), page);
+}
+
+TEST(PreviewFontChoice, TheStoredKeysSelectAPosition) {
+    const QStringList families{QStringLiteral("C059"), QStringLiteral("DejaVu Sans"), QStringLiteral("IPAPMincho")};
+    const QString mincho = QStringLiteral("IPAPMincho");
+    auto stored = [](std::optional<int> name, std::optional<QString> face) {
+        PreviewSettings s;
+        s.fontIndexStored = name.has_value();
+        s.fontIndex = name.value_or(0);
+        s.fontFace = face;
+        return s;
+    };
+    const struct {
+        const char* name;
+        PreviewSettings s;
+        QString defaultFamily;
+        int expected;
+    } cases[] = {
+        {"nothing stored: the Mincho", stored({}, {}), mincho, 2},
+        {"nothing stored, no Mincho installed: the first", stored({}, {}), QString(), 0},
+        {"a listed name wins over the position", stored(0, QStringLiteral("DejaVu Sans")), mincho, 1},
+        {"a name no longer installed: the position", stored(0, QStringLiteral("Gone")), mincho, 0},
+        {"only a name no longer installed: the Mincho", stored({}, QStringLiteral("Gone")), mincho, 2},
+        {"an older file: the position", stored(1, {}), mincho, 1},
+        {"a position beyond the list: the first", stored(3, {}), mincho, 0},
+        {"a negative position: the first", stored(-1, {}), mincho, 0},
+        {"names are compared exactly", stored(0, QStringLiteral("dejavu sans")), mincho, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(chooseFontIndex(families, c.s, c.defaultFamily), c.expected) << c.name;
+    EXPECT_EQ(chooseFontIndex({}, stored({}, {}), mincho), -1);
+}
+
+TEST(PreviewFontChoice, InstallingAFamilyLeavesAStoredChoiceUnchanged) {
+    const QStringList before{QStringLiteral("C059"), QStringLiteral("DejaVu Sans"), QStringLiteral("IPAPMincho")};
+    for (const QString& added : {QStringLiteral("AAA New"), QStringLiteral("D050000L"), QStringLiteral("Zzz")}) {
+        QStringList after = before;
+        after.append(added);
+        after.sort();
+        for (const QString& chosen : before) {
+            // What the preview writes at close for the choice, read back.
+            PreviewSettings written;
+            written.fontIndexStored = true;
+            written.fontIndex = int(before.indexOf(chosen));
+            written.fontFace = chosen;
+            IniFile ini;
+            writePreviewSettings(ini, written);
+            const int index = chooseFontIndex(after, readPreviewSettings(ini), QStringLiteral("IPAPMincho"));
+            ASSERT_GE(index, 0);
+            EXPECT_EQ(after[index], chosen) << "added " << added.toStdString();
+        }
+    }
 }
 
 TEST_F(PreviewTest, ZoomLabelText) {
@@ -209,6 +322,53 @@ TEST_F(PreviewTest, WheelScrollsInScrollModeOnly) {
     w->hide();
 }
 
+TEST_F(PreviewTest, WheelOverTheToolBarChangesAControlOnlyWhileItHasTheFocus) {
+    writeIni(QStringLiteral("[SETTEI]\r\nZOOM_Hi=3\r\n"));
+    auto w = prepared();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QScrollBar* bar = w->ScrollBox1->verticalScrollBar();
+    bar->setValue(300);
+    // As the window system delivers it: to the widget under the pointer,
+    // passed on to its parents while nobody takes it.
+    auto wheel = [&](QWidget* under, int notches) {
+        for (int i = 0; i < std::abs(notches); ++i) {
+            QWheelEvent e(QPointF(5, 5), under->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+            QSpontaneKeyEvent::setSpontaneous(&e);
+            QApplication::sendEvent(under, &e);
+        }
+    };
+    QWidget* sizeText = w->UD_FONT_SIZE;
+    ASSERT_NE(sizeText, nullptr);
+    w->ScrollBox1->viewport()->setFocus();
+    const auto page = w->currentPage();
+    const int font = w->CBO_FONT->currentIndex();
+
+    wheel(sizeText, 3);
+    wheel(w->CBO_FONT, -3);
+    wheel(w->ToolBar1, -3);
+    wheel(w->LBL_HIRITU, -3);
+    EXPECT_EQ(w->UD_FONT_SIZE->value(), 13);
+    EXPECT_EQ(w->CBO_FONT->currentIndex(), font);
+    EXPECT_EQ(w->currentPage(), page) << "the page is not rebuilt";
+    EXPECT_FALSE(w->UD_FONT_SIZE->hasFocus()) << "the wheel does not take the focus";
+    EXPECT_EQ(bar->value(), 300) << "the tool bar does not scroll the sheet";
+
+    wheel(w->ScrollBox1->viewport(), -1);
+    EXPECT_EQ(bar->value(), 360) << "over the sheet the wheel scrolls";
+
+    w->UD_FONT_SIZE->setFocus();
+    ASSERT_TRUE(w->UD_FONT_SIZE->hasFocus());
+    wheel(sizeText, 3);
+    EXPECT_EQ(w->UD_FONT_SIZE->value(), 16) << "with the focus the box steps like its arrows";
+    EXPECT_NE(w->currentPage(), page) << "and the page follows";
+    EXPECT_EQ(bar->value(), 360);
+    w->hide();
+}
+
 TEST_F(PreviewTest, EveryCloseWritesTheSettingsBack) {
     const struct {
         const char* name;
@@ -235,7 +395,12 @@ TEST_F(PreviewTest, EveryCloseWritesTheSettingsBack) {
         EXPECT_EQ(s.readInteger(QStringLiteral("SETTEI"), QStringLiteral("Gyokan"), 0), 7) << c.name;
         EXPECT_EQ(s.readInteger(QStringLiteral("SETTEI"), QStringLiteral("Mojikan"), 0), 27) << c.name;
         EXPECT_EQ(s.readInteger(QStringLiteral("SETTEI"), QStringLiteral("Hiritu"), 0), 100) << c.name;
-        EXPECT_EQ(s.readInteger(QStringLiteral("Font"), QStringLiteral("Name"), -1), 0) << c.name;
+        EXPECT_EQ(s.readInteger(QStringLiteral("Font"), QStringLiteral("Name"), -1),
+                  printerFontFamilies().indexOf(QStringLiteral("IPAPMincho")))
+            << c.name;
+        EXPECT_EQ(s.readString(QStringLiteral("Font"), QStringLiteral("FaceName"), QString()),
+                  QStringLiteral("IPAPMincho"))
+            << c.name;
         EXPECT_DOUBLE_EQ(s.readFloat(QStringLiteral("SETTEI"), QStringLiteral("ZOOM_Hi"), 0), 1.2) << c.name;
         EXPECT_EQ(s.readInteger(QStringLiteral("SETTEI"), QStringLiteral("Modal_L"), 0), 40) << c.name;
         EXPECT_EQ(s.readInteger(QStringLiteral("SETTEI"), QStringLiteral("Modal_W"), 0), 1083) << c.name;
@@ -271,6 +436,28 @@ TEST_F(PreviewTest, PrintAsksFirstAndNoPrintsNothing) {
     const QByteArray pdf = dir.read(QStringLiteral("out.pdf"));
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_EQ(currentPrinter().docName(), QStringLiteral("カレンダー印刷"));
+}
+
+// Printing to a PDF file that does not fit on the disk: the failure names
+// the file and the PDF already there stays as it was.
+TEST_F(PreviewTest, PdfPrintThatDoesNotFitOnTheDiskKeepsTheOldFile) {
+    auto w = prepared();
+    ASSERT_TRUE(isPdfPrinter()) << "this test runs without a system printer";
+    dir.write(QStringLiteral("out.pdf"), "old pdf");
+    dialogs.confirmAnswers = {Answer::Yes};
+    dialogs.saveFileAnswers = {dir.path(QStringLiteral("out.pdf"))};
+    QString error;
+    {
+        test::FileSizeLimit limit(2048);
+        ASSERT_TRUE(limit.ok());
+        try {
+            w->SPD_PRTClick();
+        } catch (const CommandError& e) {
+            error = e.message();
+        }
+    }
+    EXPECT_TRUE(error.contains(QStringLiteral("out.pdf"))) << qPrintable(error);
+    EXPECT_EQ(dir.read(QStringLiteral("out.pdf")), QByteArray("old pdf"));
 }
 
 TEST_F(PreviewTest, ScreenImageGeometryAtOneToOne) {

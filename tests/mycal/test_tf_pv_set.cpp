@@ -5,7 +5,10 @@
 #include "../app/scripted_dialogs.h"
 #include "mycal/radio_group.h"
 #include "mycal/tf_prev.h"
+#include "platform/fonts.h"
 #include "platform/month_calendar.h"
+#include "platform/printer.h"
+#include "platform/window_placement.h"
 #include "settings/color_file.h"
 #include "settings/ini_file.h"
 #include "support/test_support.h"
@@ -22,6 +25,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <functional>
@@ -351,6 +355,19 @@ TEST_F(SettingsWindowTest, ResetWritesThePreviewDefaultsOnYesOnly) {
     EXPECT_EQ(dialogs.messages.at(0).text, QStringLiteral("プレビュー画面のカレンダー印刷の設定を初期値に戻しますか？"));
 }
 
+TEST_F(SettingsWindowTest, ResetTakesTheFontBackToThePagesDefaultFamily) {
+    installFontSubstitutions();
+    writeIni(QStringLiteral("[Font]\r\nName=3\r\nFaceName=IPAGothic\r\n"));
+    window->prepareOpening(QDate(2019, 5, 1));
+    dialogs.confirmAnswers = {Answer::Yes};
+    window->BTN_SYOKIClick();
+    const PreviewSettings stored = readPreviewSettings(ini());
+    EXPECT_EQ(stored.fontIndex, 0);
+    const QStringList families = printerFontFamilies();
+    EXPECT_EQ(families.value(chooseFontIndex(families, stored, defaultPageFontFamily(families))),
+              QStringLiteral("IPAPMincho"));
+}
+
 TEST_F(SettingsWindowTest, AnniversaryColourIsChosenAndStored) {
     window->prepareOpening(QDate(2019, 5, 1));
     dialogs.colorAnswers = {std::nullopt, 0x0000FF00u};
@@ -363,6 +380,30 @@ TEST_F(SettingsWindowTest, AnniversaryColourIsChosenAndStored) {
     ASSERT_TRUE(ReadColorFile(dir.path(QStringLiteral("mkrikinc.dat")), reread).ok());
     EXPECT_EQ(reread.color, 0x0000FF00u);
     EXPECT_NE(dir.read(QStringLiteral("mkrikinc.dat")), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SettingsWindowPlace, OpensCentredOnTheScreenNotOverTheMainWindow) {
+    TempProgramDir dir;
+    dir.installAllShipped();
+    ColorDialogState colors;
+    HolidayTable holidays;
+    QWidget main;
+    main.setGeometry(0, 0, 253, 306);
+    main.show();
+    TF_PV_SET window(AppPaths::fromFolder(dir.dir()), colors, holidays, &main);
+    window.prepareOpening(QDate(2019, 5, 15));
+    for (int opening = 0; opening < 2; ++opening) {
+        window.show();
+        const QRect area = main.screen()->availableGeometry();
+        EXPECT_EQ(window.frameGeometry().topLeft(), centredTopLeft(area, window.frameGeometry().size()))
+            << "opening " << opening;
+        window.hide();
+        window.move(0, 0);  // moved by the user: the next opening centres it again
+    }
 }
 
 }  // namespace

@@ -195,6 +195,49 @@ TEST(RecordedPage, ThinLinesStayVisibleWhenShrunk) {
     EXPECT_EQ(img.pixelColor(50, 50), QColor(Qt::white));
 }
 
+// A framed picture area with a picture that fills it but for one row at the
+// top and the bottom (a 4:3 picture): the frame's top and bottom lines stay
+// visible however far the page is shrunk, for saved images (divisors 1 to
+// 15) and the preview's zooms.
+TEST(RecordedPage, FrameLinesAboveAndBelowAPictureStayVisibleAtEveryScale) {
+    const QSize pageSize(4760, 6814);
+    const QRect area(302, 373, 4156, 3117);
+    RecordedPage page(pageSize, 600, 600);
+    PageCanvas c(page);
+    c.rectangle(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+    QImage picture(400, 300, QImage::Format_RGB888);
+    picture.fill(QColor(200, 0, 0));
+    c.stretchDraw(QRect(QPoint(area.left(), area.top() + 1), QPoint(area.right(), area.bottom() - 1)), picture);
+
+    auto check = [&](const QImage& image, const QString& what) {
+        const int x = image.width() / 2;
+        int first = -1, last = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixelColor(x, y) == QColor(Qt::white)) continue;
+            if (first < 0) first = y;
+            last = y;
+        }
+        ASSERT_GE(first, 0) << what.toStdString();
+        EXPECT_EQ(image.pixelColor(x, first), QColor(Qt::black)) << "top line, " << what.toStdString();
+        EXPECT_EQ(image.pixelColor(x, last), QColor(Qt::black)) << "bottom line, " << what.toStdString();
+        EXPECT_NE(image.pixelColor(x, (first + last) / 2), QColor(Qt::black)) << what.toStdString();
+    };
+    for (int divisor = 1; divisor <= 15; ++divisor) {
+        check(page.render(pageSize / divisor), QStringLiteral("divisor %1").arg(divisor));
+    }
+    // The preview: 600 dpi shown at 96 dpi, zoom 50 % to 300 %.
+    for (const int zoom : {50, 73, 100, 150, 217, 300}) {
+        const double scale = 96.0 / 600.0 * zoom / 100.0;
+        QImage shown(int(pageSize.width() * scale), int(pageSize.height() * scale), QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        QPainter p(&shown);
+        p.scale(scale, scale);
+        page.replay(p);
+        p.end();
+        check(shown, QStringLiteral("zoom %1 %").arg(zoom));
+    }
+}
+
 TEST(RecordedPage, TextIsDrawnBelowItsTopLeftCorner) {
     installFontSubstitutions();
     RecordedPage page(QSize(200, 200));

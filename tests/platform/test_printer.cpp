@@ -1,7 +1,11 @@
 // The current printer on a machine without printers: the PDF printer.
 #include "platform/printer.h"
 
+#include "platform/fonts.h"
+
 #include <gtest/gtest.h>
+
+#include <QSet>
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -77,6 +81,31 @@ TEST(PrinterMetrics, PdfMetricsAreTheFixedA4Sheet) {
     EXPECT_EQ(m.PixelsPerInchY, 600);
     const PrinterPageMetrics l = pdfPrinterPageMetrics(QPageLayout::Landscape);
     EXPECT_EQ(l.PaperWidth, 7017);
+}
+
+TEST(PrinterFonts, EachFamilyOnceWithoutItsFoundry) {
+    const struct {
+        const char* name;
+        QStringList database;
+        QStringList expected;
+    } cases[] = {
+        {"two foundries of one family", {"C059 [urw]", "C059 [UKWN]", "Arial"}, {"Arial", "C059"}},
+        {"a tagged and an untagged entry", {"Foo", "Foo [bar]"}, {"Foo"}},
+        {"vertical families left out", {"@IPAMincho", "IPAMincho"}, {"IPAMincho"}},
+        {"brackets inside a name stay", {"Odd [1] Name"}, {"Odd [1] Name"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(printableFamilies(c.database), c.expected) << c.name;
+    const QStringList families = printerFontFamilies();
+    for (const QString& f : families) EXPECT_FALSE(f.endsWith(u']')) << f.toStdString();
+    EXPECT_EQ(families.size(), QSet<QString>(families.begin(), families.end()).size());
+}
+
+TEST(PrinterFonts, TheDefaultPageFamilyIsTheMinchoOfMsPMincho) {
+    installFontSubstitutions();
+    EXPECT_EQ(defaultPageFontFamily(printerFontFamilies()), QStringLiteral("IPAPMincho"));
+    EXPECT_EQ(defaultPageFontFamily({QStringLiteral("C059"), QStringLiteral("IPAMincho")}),
+              QStringLiteral("IPAMincho"));
+    EXPECT_EQ(defaultPageFontFamily({QStringLiteral("C059")}), QString());
 }
 
 TEST(PrinterFonts, FamiliesAreSortedWithoutVerticalOnes) {

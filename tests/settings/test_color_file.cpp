@@ -150,6 +150,40 @@ TEST(ColorFile, SixteenCustomColourLinesStandBetweenColorAndOptions) {
     EXPECT_EQ(back, s);
 }
 
+TEST(CustomColorSlots, LinesAsTheChooserReadsAndWritesThem) {
+    struct Case {
+        const char* name;
+        QStringList lines;
+        std::optional<quint32> slotA;
+        std::optional<quint32> slotC;
+    } const cases[] = {
+        {"no lines: every slot empty", {}, std::nullopt, std::nullopt},
+        {"FFFFFFFF is empty", {"ColorA=FFFFFFFF", "ColorC=102030"}, std::nullopt, 0x102030u},
+        {"an empty value is empty", {"ColorA=", "ColorC=0000FF"}, std::nullopt, 0x0000FFu},
+        {"white is a colour", {"ColorA=FFFFFF"}, 0xFFFFFFu, std::nullopt},
+        {"letters in either case, first line wins", {"colora=12", "ColorA=34"}, 0x12u, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const Expected<CustomColorSlots> custom = customColorSlots(c.lines);
+        ASSERT_TRUE(custom.ok()) << c.name;
+        EXPECT_EQ(custom.value()[0], c.slotA) << c.name;
+        EXPECT_EQ(custom.value()[2], c.slotC) << c.name;
+    }
+    const Expected<CustomColorSlots> bad = customColorSlots({QStringLiteral("ColorB=zz")});
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error(), QStringLiteral("'zz' は有効な整数値ではありません"));
+
+    CustomColorSlots custom;
+    custom[2] = 0x102030;
+    custom[15] = 0x7F;
+    const QStringList lines = customColorLines(custom);
+    ASSERT_EQ(lines.size(), 16);
+    EXPECT_EQ(lines[0], QStringLiteral("ColorA=FFFFFFFF"));
+    EXPECT_EQ(lines[2], QStringLiteral("ColorC=102030"));
+    EXPECT_EQ(lines[15], QStringLiteral("ColorP=00007F"));
+    EXPECT_EQ(customColorSlots(lines).value(), custom);
+}
+
 TEST(ColorFile, StringTagsFollowTheTextsForm) {
     struct Case {
         const char* name;

@@ -225,6 +225,17 @@ TEST(IniFile, ChangesKeepOrderAndGoToTheirPlace) {
     EXPECT_EQ(ini.sectionLines(QStringLiteral("A")), (QStringList{QStringLiteral("a=10"), QStringLiteral("new=x")}));
 }
 
+// A value with a line break (a pasted title) stays one entry: the file read
+// back holds the same keys in the same order, and the tab stays inside.
+TEST(IniFile, LineBreaksInAValueAreWrittenAsBlanks) {
+    IniFile ini;
+    ini.writeString(QStringLiteral("SHIORI_DAY"), QStringLiteral("101"), QStringLiteral("line1\r\nline2\tTAB\nx\ry"));
+    ini.writeString(QStringLiteral("SHIORI_DAY"), QStringLiteral("201"), QStringLiteral("2019/5/1"));
+    const IniFile back = IniFile::parse(ini.toText());
+    EXPECT_EQ(back.sectionLines(QStringLiteral("SHIORI_DAY")),
+              (QStringList{QStringLiteral("101=line1  line2\tTAB x y"), QStringLiteral("201=2019/5/1")}));
+}
+
 TEST(IniFile, EncodingIsKeptOrCp932) {
     struct Case {
         const char* name;

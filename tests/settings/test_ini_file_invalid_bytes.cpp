@@ -1,13 +1,16 @@
-// A settings file with bytes its encoding does not define must not be
-// rewritten: the decoded text holds substitutes for them, and saving it would
-// replace the user's bytes with different ones. Such a file is read (the
-// readable settings count) and every save over it is refused, untouched.
+// A settings file with bytes its encoding does not define cannot be written
+// back as it was: the decoded text holds substitutes for them. Such a file is
+// read (the readable settings count); the first save over it keeps its bytes
+// as "mkri.bak.ini" beside it, says so once, and saves, so one bad byte never
+// blocks every later save.
 
 #include "settings/ini_file.h"
 
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 using namespace mekuri;
 using mekuri::test::TempProgramDir;
@@ -26,30 +29,77 @@ const BadFileCase kBadFiles[] = {
     {"utf8_bom_broken_sequence", QByteArray("\xef\xbb\xbf[Form]\r\nLEFT=60\r\n[MY_NAME]\r\n0=\xc3\x28\xe3\x81\r\n")},
 };
 
-class InvalidBytesTest : public ::testing::TestWithParam<BadFileCase> {};
+class InvalidBytesTest : public ::testing::TestWithParam<BadFileCase> {
+protected:
+    void TearDown() override { setIniBackupNotice({}); }
+};
 
-TEST_P(InvalidBytesTest, LoadsButEverySaveIsRefusedAndTheBytesStay) {
+TEST_P(InvalidBytesTest, TheFirstSaveKeepsTheBytesAsBakSaysSoOnceAndSaves) {
     TempProgramDir dir;
     const QByteArray original = GetParam().bytes;
     dir.write(QStringLiteral("mkri.ini"), original);
     const QString path = dir.path(QStringLiteral("mkri.ini"));
+    QStringList notices;
+    setIniBackupNotice([&](const QString& file, const QString& backup) { notices << file << backup; });
 
     const Expected<IniFile> ini = IniFile::load(path);
     ASSERT_TRUE(ini.ok());
     EXPECT_TRUE(ini->hadInvalidBytes());
     EXPECT_EQ(ini->readInteger(QStringLiteral("Form"), QStringLiteral("LEFT"), 24), 60);
 
-    const Status saved = ini->save(path);
-    EXPECT_FALSE(saved.ok());
-    EXPECT_TRUE(saved.error().contains(QStringLiteral("mkri.ini")));
-    EXPECT_TRUE(saved.error().contains(QStringLiteral("読めない文字")));
-
-    // The settings change every command makes is refused the same way.
+    // The settings change every command makes.
     const Status changed = changeIniFile(path, [](IniFile& f) {
         f.writeInteger(QStringLiteral("Form"), QStringLiteral("LEFT"), 30);
     });
-    EXPECT_FALSE(changed.ok());
+    ASSERT_TRUE(changed.ok()) << qPrintable(changed.error());
+    EXPECT_EQ(dir.read(QStringLiteral("mkri.bak.ini")), original);
+    EXPECT_EQ(notices, (QStringList{path, dir.path(QStringLiteral("mkri.bak.ini"))}));
+    const IniFile saved = IniFile::loadOrEmpty(path);
+    EXPECT_FALSE(saved.hadInvalidBytes());
+    EXPECT_EQ(saved.readInteger(QStringLiteral("Form"), QStringLiteral("LEFT"), 24), 30);
+
+    // Later saves are over a clean file: the kept bytes stay, nothing is said.
+    ASSERT_TRUE(changeIniFile(path, [](IniFile& f) {
+        f.writeInteger(QStringLiteral("Form"), QStringLiteral("TOP"), 40);
+    }).ok());
+    EXPECT_EQ(dir.read(QStringLiteral("mkri.bak.ini")), original);
+    EXPECT_EQ(notices.size(), 2);
+    EXPECT_EQ(IniFile::loadOrEmpty(path).readInteger(QStringLiteral("Form"), QStringLiteral("LEFT"), 24), 30);
+}
+
+// Saving the same loaded file twice must not back up the file it wrote itself.
+TEST_P(InvalidBytesTest, ASecondSaveOfTheSameLoadKeepsTheFirstBackup) {
+    TempProgramDir dir;
+    const QByteArray original = GetParam().bytes;
+    dir.write(QStringLiteral("mkri.ini"), original);
+    const QString path = dir.path(QStringLiteral("mkri.ini"));
+    IniFile ini = IniFile::loadOrEmpty(path);
+    ASSERT_TRUE(ini.save(path).ok());
+    ini.writeInteger(QStringLiteral("Form"), QStringLiteral("TOP"), 40);
+    ASSERT_TRUE(ini.save(path).ok());
+    EXPECT_EQ(dir.read(QStringLiteral("mkri.bak.ini")), original);
+}
+
+// Where the bytes cannot be kept, the save is refused as before: the file
+// and its bytes stay, and the error names both files.
+TEST_P(InvalidBytesTest, ABackupThatCannotBeWrittenRefusesTheSave) {
+    TempProgramDir dir;
+    const QByteArray original = GetParam().bytes;
+    dir.write(QStringLiteral("mkri.ini"), original);
+    const QString path = dir.path(QStringLiteral("mkri.ini"));
+    ASSERT_TRUE(QDir(dir.dir()).mkdir(QStringLiteral("mkri.bak.ini")));  // in the way of the backup
+    bool told = false;
+    setIniBackupNotice([&](const QString&, const QString&) { told = true; });
+
+    const Status changed = changeIniFile(path, [](IniFile& f) {
+        f.writeInteger(QStringLiteral("Form"), QStringLiteral("LEFT"), 30);
+    });
+    ASSERT_FALSE(changed.ok());
+    EXPECT_TRUE(changed.error().contains(QStringLiteral("mkri.ini")));
+    EXPECT_TRUE(changed.error().contains(QStringLiteral("mkri.bak.ini")));
+    EXPECT_TRUE(changed.error().contains(QStringLiteral("読めない文字")));
     EXPECT_EQ(dir.read(QStringLiteral("mkri.ini")), original);
+    EXPECT_FALSE(told);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, InvalidBytesTest, ::testing::ValuesIn(kBadFiles),
@@ -85,6 +135,27 @@ TEST(InvalidBytes, AnUnpairedSurrogateInUtf16SurvivesASave) {
     }).ok());
     const QByteArray after = dir.read(QStringLiteral("mkri.ini"));
     EXPECT_TRUE(after.startsWith(QByteArray("\xff\xfe[\0M\0]\0\r\0\n\0", 12) + lone)) << after.toHex().constData();
+}
+
+TEST(InvalidBytes, CleanFilesMakeNoBackup) {
+    TempProgramDir dir;
+    dir.write(QStringLiteral("mkri.ini"), QByteArray("[Form]\r\nLEFT=60\r\n"));
+    const QString path = dir.path(QStringLiteral("mkri.ini"));
+    ASSERT_TRUE(changeIniFile(path, [](IniFile& f) { f.writeInteger(QStringLiteral("Form"), QStringLiteral("LEFT"), 30); }).ok());
+    EXPECT_FALSE(dir.exists(QStringLiteral("mkri.bak.ini")));
+}
+
+TEST(InvalidBytes, TheBackupNameHasBakBeforeTheExtension) {
+    const struct {
+        const char* path;
+        const char* backup;
+    } cases[] = {
+        {"/p/mkri.ini", "/p/mkri.bak.ini"},
+        {"/p/horiday.txt", "/p/horiday.bak.txt"},
+        {"/p/a.b.ini", "/p/a.b.bak.ini"},
+        {"/p/settings", "/p/settings.bak"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(iniBackupPath(QString::fromLatin1(c.path)), QString::fromLatin1(c.backup));
 }
 
 TEST(InvalidBytes, AMissingFileIsNewAndSaves) {

@@ -35,6 +35,28 @@ TEST(TextFile, ByteOrderMarkSelectsTheEncoding) {
     }
 }
 
+// Half a UTF-16 unit at the end is damage: flagged, and no U+FFFD is made
+// of it (which would be saved as one more line or character).
+TEST(TextFile, Utf16WithAnOddTrailingByteIsFlagged) {
+    struct Case {
+        const char* name;
+        QByteArray input;
+        QString text;
+        bool invalid;
+    };
+    const Case cases[] = {
+        {"LE, odd tail", bytes("FFFE41000D000A0042"), QStringLiteral("A\r\n"), true},
+        {"BE, odd tail", bytes("FEFF0041000D000A42"), QStringLiteral("A\r\n"), true},
+        {"LE, mark and one byte", bytes("FFFE41"), QString(), true},
+        {"LE, whole units", bytes("FFFE41000D000A00"), QStringLiteral("A\r\n"), false},
+    };
+    for (const Case& c : cases) {
+        const DecodedText d = decodeText(c.input);
+        EXPECT_EQ(d.text, c.text) << c.name;
+        EXPECT_EQ(d.hadInvalidBytes, c.invalid) << c.name;
+    }
+}
+
 TEST(TextFile, EncodingWritesTheMarkOfEachEncoding) {
     const QString text = QStringLiteral("A日");
     EXPECT_EQ(encodeText(text, TextEncoding::Cp932).bytes, bytes("4193FA"));

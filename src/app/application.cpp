@@ -4,6 +4,7 @@
 #include "platform/fonts.h"
 #include "platform/qt_translations.h"
 #include "settings/app_paths.h"
+#include "settings/state_folder.h"
 
 #include <QApplication>
 
@@ -22,7 +23,9 @@ int runApplication(int argc, char** argv) {
     // desktops would append to the window caption (the nickname).
     QApplication::setApplicationName(QStringLiteral("mekuri"));
     installFontSubstitutions();
-    const AppPaths paths = AppPaths::fromExecutable();
+    // A program folder the user cannot write to (an installed program) keeps
+    // its state in the per-user folder; decided here, once.
+    const AppPaths paths = chooseAppPaths(AppPaths::fromExecutable().appDir, perUserStateFolder());
     installQtTranslations(paths.appDir);
 
     TF_MAIN F_MAIN(paths);

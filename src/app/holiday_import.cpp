@@ -72,7 +72,9 @@ bool hasHolidayMarker(const QList<QByteArray>& lines) {
 
 ImportCheck checkImportFile(const QString& chosenFile, const AppPaths& paths) {
     ImportCheck check;
-    if (isInProgramFolder(chosenFile, paths.appDir)) {
+    // The folder the holiday files are written to (the program folder, or
+    // the per-user folder of an installed program).
+    if (isInProgramFolder(chosenFile, paths.stateDir)) {
         check.refusal = ImportRefusal::SameFolder;
         return check;
     }

@@ -185,7 +185,7 @@ void TF_MAIN::RestartProgram() {
 }
 
 void TF_MAIN::OpenAppDirFile(const QString& name) {
-    const QString path = m_paths.file(name);
+    const QString path = m_paths.programFile(name);
     if (!QFileInfo::exists(path)) {
         dialogs().warning(notFoundInProgramFolder(name));
         return;
@@ -198,6 +198,9 @@ void TF_MAIN::POP_HELPClick() { OpenAppDirFile(QStringLiteral("mekuri_00.html"))
 
 void TF_MAIN::POP_READMEClick() { OpenAppDirFile(QStringLiteral("お読み下さい.txt")); }
 
-void TF_MAIN::POP_VERClick() { showVersionWindow(this, m_paths.file(versionLibraryFileName())); }
+void TF_MAIN::POP_VERClick() {
+    showVersionWindow(this, m_paths.programFile(versionLibraryFileName()),
+                      m_paths.stateIsPerUser() ? m_paths.stateDir : QString());
+}
 
 }  // namespace mekuri

@@ -3,6 +3,7 @@
 #include "aboutwin/aboutwin.h"
 #include "platform/dialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QWidget>
@@ -37,7 +38,20 @@ QString versionProductLine() { return QStringLiteral("製品名　") + applicati
 QString versionText() { return QStringLiteral("３．７０"); }
 QString versionYears() { return QStringLiteral("2000-2019"); }
 
-void showVersionWindow(QWidget* owner, const QString& libraryPath) {
+QString versionExtraLine(const QString& stateFolder) {
+    const QString maker = QStringLiteral("HarukazeSoft");
+    if (stateFolder.isEmpty()) return maker;
+    const QString lead = maker + QStringLiteral("\n設定の保存先: ");
+    QString folder = QDir::toNativeSeparators(stateFolder);
+    const qsizetype room = kAboutTextChars - 1 - lead.size();  // characters left before the terminator
+    if (folder.size() > room) {
+        const qsizetype keep = (room - 1) / 2;  // each side of the "…"
+        folder = folder.left(keep) + u'…' + folder.right(room - 1 - keep);
+    }
+    return lead + folder;
+}
+
+void showVersionWindow(QWidget* owner, const QString& libraryPath, const QString& stateFolder) {
     // An absolute file name keeps QLibrary from trying other names and
     // folders: only the library beside the program counts.
     QLibrary library(QFileInfo(libraryPath).absoluteFilePath());
@@ -53,7 +67,7 @@ void showVersionWindow(QWidget* owner, const QString& libraryPath) {
     }
     const TextBuffer product = toBuffer(versionProductLine());
     const TextBuffer version = toBuffer(versionText());
-    const TextBuffer extra = toBuffer(QStringLiteral("HarukazeSoft"));
+    const TextBuffer extra = toBuffer(versionExtraLine(stateFolder));
     const TextBuffer years = toBuffer(versionYears());
     void* handle = owner ? reinterpret_cast<void*>(owner->window()->winId()) : nullptr;
     formView(handle, kAboutCode, product.data(), version.data(), extra.data(), years.data());

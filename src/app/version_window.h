@@ -22,6 +22,12 @@ QString versionYears();        // "2000-2019"
 // handle and the version texts, waits for it, and unloads. A library that
 // cannot be loaded gives the warning "<file name> が見つかりません", one
 // without FormView "DLL内の関数が見つかりません"; both leave everything as it was.
-void showVersionWindow(QWidget* owner, const QString& libraryPath);
+// A non-empty stateFolder (the per-user folder of an installed program) is
+// shown under the maker's line as "設定の保存先: <folder>".
+void showVersionWindow(QWidget* owner, const QString& libraryPath, const QString& stateFolder = {});
+
+// The further text line: the maker, and the per-user folder when one is used,
+// cut in the middle to fit the library's buffer.
+QString versionExtraLine(const QString& stateFolder);
 
 }  // namespace mekuri

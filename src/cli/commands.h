@@ -20,7 +20,8 @@ int runIni(const QStringList& args, Io io);        // ini get|set
 int runDate(const QStringList& args, Io io);       // date format|parse
 int runPage(const QStringList& args, Io io);       // page --month|--year ...
 
-// The folder of the tool itself, the default program folder.
+// The default --dir: the tool's own folder, or the per-user folder when
+// that one cannot be written (settings/state_folder.h).
 QString toolFolder();
 
 }  // namespace mekuri::cli

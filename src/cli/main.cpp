@@ -2,6 +2,7 @@
 // without the window.
 #include "cli/commands.h"
 #include "platform/fonts.h"
+#include "settings/state_folder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -34,7 +35,11 @@ const char* kUsage =
 }  // namespace
 
 namespace mekuri::cli {
-QString toolFolder() { return QCoreApplication::applicationDirPath(); }
+// The program's own rule: an installed, read-only program folder means the
+// per-user folder the program itself uses.
+QString toolFolder() {
+    return chooseAppPaths(QCoreApplication::applicationDirPath(), perUserStateFolder()).stateDir;
+}
 }  // namespace mekuri::cli
 
 int main(int argc, char** argv) {
@@ -43,6 +48,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The page's fonts resolve as in the program.
     mekuri::installFontSubstitutions();
+    // The program's name, not the tool's: it names the per-user folder.
+    QCoreApplication::setApplicationName(QStringLiteral("mekuri"));
     QTextStream out(stdout);
     QTextStream err(stderr);
     mekuri::cli::Io io{out, err};

@@ -5,11 +5,24 @@
 
 namespace mekuri {
 
-AppPaths AppPaths::fromFolder(const QString& folder) {
+namespace {
+
+QString withOneSeparator(const QString& folder) {
     QString dir = QDir::toNativeSeparators(folder);
     while (dir.size() > 1 && (dir.endsWith(u'/') || dir.endsWith(u'\\'))) dir.chop(1);
-    if (dir.endsWith(u'/') || dir.endsWith(u'\\')) return AppPaths{dir};  // the root itself
-    return AppPaths{dir + QDir::separator()};
+    if (dir.endsWith(u'/') || dir.endsWith(u'\\')) return dir;  // the root itself
+    return dir + QDir::separator();
+}
+
+}  // namespace
+
+AppPaths AppPaths::fromFolder(const QString& folder) {
+    const QString dir = withOneSeparator(folder);
+    return AppPaths{dir, dir};
+}
+
+AppPaths AppPaths::withStateFolder(const QString& programFolder, const QString& stateFolder) {
+    return AppPaths{withOneSeparator(programFolder), withOneSeparator(stateFolder)};
 }
 
 AppPaths AppPaths::fromExecutable() {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -151,6 +152,35 @@ TEST_F(VersionWindowTest, RealLibraryShowsTheVersionTextsModallyOverTheOwner) {
     }
     EXPECT_TRUE(*mappedWhileShown);
     EXPECT_FALSE(*mappedAfter);
+}
+
+// The per-user folder of an installed program is shown under the maker; a
+// program keeping its state in its own folder shows the maker alone.
+TEST_F(VersionWindowTest, ShowsThePerUserFolderInUse) {
+    EXPECT_EQ(versionExtraLine(QString()), QStringLiteral("HarukazeSoft"));
+    const QString folder = QStringLiteral("/home/hanako/.local/share/mekuri/");
+    EXPECT_EQ(versionExtraLine(folder),
+              QStringLiteral("HarukazeSoft\n設定の保存先: ") + QDir::toNativeSeparators(folder));
+    // A folder too long for the library's buffer keeps both ends.
+    const QString deep = QStringLiteral("/home/") + QString(400, u'x') + QStringLiteral("/mekuri/");
+    const QString line = versionExtraLine(deep);
+    EXPECT_EQ(line.size(), 255);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("HarukazeSoft\n設定の保存先: ") + QDir::toNativeSeparators(QStringLiteral("/home/xx"))));
+    EXPECT_TRUE(line.endsWith(QDir::toNativeSeparators(QStringLiteral("xx/mekuri/"))));
+    EXPECT_TRUE(line.contains(u'…'));
+
+    const QString path = m_dir.path(versionLibraryFileName());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MEKURI_ABOUTWIN_LIBRARY), path));
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        for (QLabel* label : dialog->findChildren<QLabel*>()) shown.append(label->text());
+        if (auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("BTN_OK"))) ok->click();
+    });
+    showVersionWindow(nullptr, path, folder);
+    EXPECT_TRUE(shown.join(u'\n').contains(QStringLiteral("設定の保存先: ") + QDir::toNativeSeparators(folder)))
+        << shown.join(u'\n').toStdString();
 }
 
 // A caller that does not pass the agreed code gets no window (and no hang).

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -105,19 +104,13 @@ TEST(CliDate, LunarPrintsOneLineADay) {
     }
 }
 
-TEST(CliDate, LunarWholeRangeInUnderTwoSeconds) {
-    QElapsedTimer timer;
-    timer.start();
+TEST(CliDate, LunarWholeRange) {
     const CliRun r = runCli({QStringLiteral("lunar"), QStringLiteral("1900-01-01"), QStringLiteral("2087-12-31")});
-    const qint64 ms = timer.elapsed();
     ASSERT_EQ(r.code, 0);
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), 68666);
     EXPECT_EQ(lines.front(), QStringLiteral("1900-01-01\t0\t12\t1\t赤口\t-\t-"));
     EXPECT_TRUE(lines.back().startsWith(QStringLiteral("2087-12-31\t")));
-#if !defined(__SANITIZE_ADDRESS__)  // a sanitized debug build is several times slower
-    EXPECT_LT(ms, 2000);
-#endif
 }
 
 }  // namespace

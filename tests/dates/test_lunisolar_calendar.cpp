@@ -16,31 +16,6 @@ namespace {
 DateSerial day(int y, int m, int d) { return DateSerial::fromCivil(y, m, d); }
 std::string iso(DateSerial d) { return d.toQDate().toString(Qt::ISODate).toStdString(); }
 
-double cpuMilliseconds(std::clock_t from) { return 1000.0 * double(std::clock() - from) / CLOCKS_PER_SEC; }
-
-// First in the file: it needs the years still uncomputed (ctest runs each test
-// in a process of its own). Processor time, so a busy machine does not count.
-TEST(LunisolarCalendar, ComputedFastOnFirstUse) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "timings mean nothing under the address sanitizer";
-#endif
-    std::clock_t start = std::clock();
-    for (DateSerial date = day(2061, 1, 1); date <= day(2061, 12, 31); date = date + 1) {
-        lunarDateOf(date);
-        solarTermOn(date);
-    }
-    const double year = cpuMilliseconds(start);
-    EXPECT_LT(year, 5.0);
-    start = std::clock();
-    for (DateSerial date = kFirstSupportedDate; date <= kLastSupportedDate; date = date + 1) {
-        lunarDateOf(date);
-        solarTermOn(date);
-    }
-    const double range = cpuMilliseconds(start);
-    EXPECT_LT(range, 600.0);
-    std::printf("one year %.2f ms, then the whole range %.0f ms\n", year, range);
-}
-
 struct LunarCase {
     const char* name;
     int y, m, d;

@@ -16,6 +16,7 @@ wm="${2:-}"
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 export E2E_PYTHON="$python"
+export E2E_CLOSE="$(dirname "$(realpath "$0")")/close_window.py"
 tools=(xvfb-run xdotool "$python")
 [ -n "$wm" ] && tools+=("$wm")
 for tool in "${tools[@]}"; do
@@ -33,20 +34,7 @@ xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
   unset QT_QPA_PLATFORM
 
   # Sends WM_DELETE_WINDOW to a window, as a close box click does.
-  close_window() {
-    "$E2E_PYTHON" - "$1" <<PY
-import sys
-from Xlib import X, display, protocol
-d = display.Display()
-w = d.create_resource_object("window", int(sys.argv[1]))
-protocols = d.intern_atom("WM_PROTOCOLS")
-delete = d.intern_atom("WM_DELETE_WINDOW")
-ev = protocol.event.ClientMessage(window=w, client_type=protocols,
-                                  data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-w.send_event(ev, event_mask=X.NoEventMask)
-d.flush()
-PY
-  }
+  close_window() { "$E2E_PYTHON" "$E2E_CLOSE" "$1"; }
   wait_end() {
     for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$1" 2>/dev/null; then

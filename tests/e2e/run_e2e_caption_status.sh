@@ -13,6 +13,7 @@ program_dir="$(realpath "${1:?usage: run_e2e_caption_status.sh <program folder>}
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 export E2E_PYTHON="$python"
+export E2E_CLOSE="$(dirname "$(realpath "$0")")/close_window.py"
 for tool in xvfb-run xdotool xprop xwininfo import convert "$python"; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
@@ -76,16 +77,7 @@ one_pass() {
     xdotool key Down Down Down Down Down Down Return            # 出荷時サイズ・位置に戻す...
     sleep 1
     box=$(xdotool search --onlyvisible --pid "$pid" | grep -v "^$wid\$" | head -n 1) || fail "no question"
-    "$E2E_PYTHON" - "$box" <<PY
-import sys
-from Xlib import X, display, protocol
-d = display.Display()
-w = d.create_resource_object("window", int(sys.argv[1]))
-ev = protocol.event.ClientMessage(window=w, client_type=d.intern_atom("WM_PROTOCOLS"),
-                                  data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
-w.send_event(ev, event_mask=X.NoEventMask)
-d.flush()
-PY
+    "$E2E_PYTHON" "$E2E_CLOSE" "$box"
     sleep 1
     xdotool search --onlyvisible --pid "$pid" | grep -qv "^$wid\$" && fail "the question is still open"
     # The outer bounds include the frame a window manager puts round it. A

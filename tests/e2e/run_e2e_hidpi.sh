@@ -85,16 +85,7 @@ PY
     import -window root "$shots/hidpi-$dpi.png"
   fi
 
-  "$python" - "$wid" <<'PY'
-import sys
-from Xlib import X, display, protocol
-d = display.Display()
-w = d.create_resource_object("window", int(sys.argv[1]))
-ev = protocol.event.ClientMessage(window=w, client_type=d.intern_atom("WM_PROTOCOLS"),
-                                  data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
-w.send_event(ev, event_mask=X.NoEventMask)
-d.flush()
-PY
+  "$python" "$(dirname "$(realpath "$0")")/close_window.py" "$wid"
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
     echo "e2e-hidpi: the program did not end on close" >&2; kill "$pid"; exit 1

@@ -103,15 +103,21 @@ PY
   kill -0 "$pid" 2>/dev/null && { echo "package: the program did not end on close" >&2; kill "$pid"; exit 1; }
   wait "$pid"
 '
+# A sanitized build's programs run as the test user with a clean
+# environment: the leak report stays off there (the test user may not reach
+# the suppressions of the system libraries' own leaks); the suite checks leaks.
+sanitizer_env=()
+[ -n "${ASAN_OPTIONS:-}" ] && sanitizer_env=(ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0")
 run_program() {  # <program> <home> [NAME=value ...]
   local program="$1" home="$2"
   shift 2
-  as_user env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 PROGRAM="$program" PYTHON="$python" "$@" \
+  as_user env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 PROGRAM="$program" PYTHON="$python" \
+    "${sanitizer_env[@]}" "$@" \
     xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c "$session"
 }
 
 # 4. mekuri-cli from the package: its default folder is the user's.
-as_user env -i PATH=/usr/bin:/bin HOME="$work/home-cli" LANG=C.UTF-8 "$root/usr/bin/mekuri-cli" holidays show 2025 \
+as_user env -i PATH=/usr/bin:/bin HOME="$work/home-cli" LANG=C.UTF-8 "${sanitizer_env[@]}" "$root/usr/bin/mekuri-cli" holidays show 2025 \
   >"$work/cli.out" || fail "mekuri-cli holidays show failed"
 grep -q "^2025-01-01" "$work/cli.out" || fail "mekuri-cli showed no New Year's Day: $(cat "$work/cli.out")"
 [ -f "$work/home-cli/.local/share/mekuri/horiday.txt" ] || fail "mekuri-cli did not use the per-user folder"

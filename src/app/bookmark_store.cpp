@@ -13,7 +13,8 @@ QString bookmarkTitleKey(int position) { return threeDigits(100 + position); }
 QString bookmarkDateKey(int position) { return threeDigits(200 + position); }
 
 QVector<Bookmark> loadBookmarks(const IniFile& ini) {
-    const QStringList lines = ini.sectionLines(kBookmarkSection);
+    // Only the lines of the ten pairs are needed, however long the section.
+    const QStringList lines = ini.sectionLines(kBookmarkSection, 2 * kMaxBookmarks);
     QVector<Bookmark> bookmarks;
     // Only complete pairs count: a dangling title has no date to jump to.
     for (qsizetype i = 0; i < kMaxBookmarks && 2 * i + 1 < lines.size(); ++i) {

@@ -462,8 +462,13 @@ void TF_MAIN::FormCreate() {
     // 2. AppDir was given to the constructor (m_paths).
     // 3. The colour files, each applied right after it is read.
     applyColorFiles();
-    // 4. The settings file, read once; startup never writes it.
-    const IniFile ini = IniFile::loadOrEmpty(Ini_File());
+    // 4. The settings file, read once; startup never writes it. A file that
+    // is there but cannot be read (not a regular file, too large, no memory)
+    // is reported; the defaults stand in, and every later save is refused in
+    // the same way, so the file is never written over.
+    Expected<IniFile> loaded = IniFile::load(Ini_File());
+    if (!loaded.ok()) dialogs().error(loaded.error());
+    const IniFile ini = loaded.ok() ? std::move(loaded).value() : IniFile{};
     // 5.
     action("POP_KAISHI_ADD")->setChecked(ini.readBool(QStringLiteral("KAISHI_ADD"), QStringLiteral("0"), true));
     // 6. Bounds, applied in step 14.
@@ -522,7 +527,12 @@ void TF_MAIN::applyColorFiles() {
 void TF_MAIN::LoadHolidayTable() {
     const HolidayLoad load = loadHolidayFile(m_paths.file(QStringLiteral("horiday.txt")));
     m_holidayTable = load.table;
-    if (load.fault) {
+    if (load.refusal) {
+        // Not a file this program wrote (a FIFO, a link to a device, a huge
+        // file): restoring would write through or over it. Said once; the
+        // calendar runs without holidays.
+        dialogs().error(*load.refusal);
+    } else if (load.fault) {
         dialogs().warning(automaticRestoreWarning());
         // The user's file is kept as horiday.bak.txt so one typo never costs
         // a year of edits; a failed copy is reported and the program still ends.

@@ -38,11 +38,15 @@ int check(const QStringList& args, Io io) {
     const QString path = args[0];
     // The program reads a missing file as "no holidays"; a check of a file
     // that is not there is a mistake worth saying.
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo::exists(path)) {
         io.err << "mekuri-cli: no such file: " << path << '\n';
         return 1;
     }
     const HolidayLoad load = loadHolidayFile(path);
+    if (load.refusal) {
+        io.err << *load.refusal << '\n';
+        return 1;
+    }
     if (load.fault && load.fault->month == 0) {
         io.err << load.fault->reason << '\n';
         return 1;

@@ -92,6 +92,7 @@ Expected<FolderInputs> readFolder(const AppPaths& paths) {
     f.base.anniversaries = list.value();
 
     const HolidayLoad holidays = loadHolidayFile(paths.file(QStringLiteral("horiday.txt")));
+    if (holidays.refusal) return Error{*holidays.refusal};
     if (holidays.fault) {
         return Error{QStringLiteral("horiday.txt: %1月 %2番目: %3")
                          .arg(holidays.fault->month)

@@ -34,6 +34,12 @@ std::optional<qint32> parseDayNumber(const QString& item) {
     return qint32(v);
 }
 
+// An item as the fault message quotes it: a long one only by its start.
+QString quoted(const QString& item) {
+    constexpr qsizetype kShown = 20;
+    return item.size() <= kShown ? item : item.first(kShown) + QStringLiteral("…");
+}
+
 QString itemFault(const QString& item) {
     if (item.isEmpty()) return QStringLiteral("項目が空です");
     bool digitsOnly = !item.isEmpty();
@@ -41,9 +47,9 @@ QString itemFault(const QString& item) {
         if (item[j] < u'0' || item[j] > u'9') digitsOnly = false;
     }
     if (digitsOnly && item.size() > 1) {
-        return QStringLiteral("「%1」は32ビット整数の範囲を超えています").arg(item);
+        return QStringLiteral("「%1」は32ビット整数の範囲を超えています").arg(quoted(item));
     }
-    return QStringLiteral("「%1」は整数ではありません").arg(item);
+    return QStringLiteral("「%1」は整数ではありません").arg(quoted(item));
 }
 
 }  // namespace
@@ -57,12 +63,13 @@ quint32 HolidayTable::boldMask(int month) const {
     return mask;
 }
 
-QStringList splitCommaText(const QString& value) {
+QStringList splitCommaText(QStringView value, qsizetype maxItems) {
     QStringList items;
     const qsizetype n = value.indexOf(QChar(0)) >= 0 ? value.indexOf(QChar(0)) : value.size();
+    const auto full = [&] { return maxItems >= 0 && items.size() >= maxItems; };
     qsizetype p = 0;
     while (p < n && isBlank(value[p])) ++p;
-    while (p < n) {
+    while (p < n && !full()) {
         QString item;
         if (value[p] == u'"') {
             // Runs to the matching quote; "" inside stands for one quote. An
@@ -83,12 +90,13 @@ QStringList splitCommaText(const QString& value) {
         } else {
             const qsizetype start = p;
             while (p < n && value[p].unicode() > 32 && value[p] != u',') ++p;
-            item = value.mid(start, p - start);
+            item = value.sliced(start, p - start).toString();
         }
         items.append(item);
         while (p < n && isBlank(value[p])) ++p;
         if (p < n && value[p] == u',') {
-            if (p + 1 == n) items.append(QString());  // a final comma: a final empty item
+            // A final comma: a final empty item.
+            if (p + 1 == n && !full()) items.append(QString());
             do {
                 ++p;
             } while (p < n && isBlank(value[p]));
@@ -105,8 +113,9 @@ HolidayLoad loadHolidayTable(const IniFile& ini) {
     const QString fallback = table.slotCount == 10 ? QStringLiteral("0,0,0,0,0,0,0,0,0,0")
                                                    : QStringLiteral("0,0,0,0");
     for (int month = 1; month <= 12; ++month) {
-        const QString value = ini.readString(QStringLiteral("HORIDAY"), QString::number(month), fallback);
-        const QStringList items = splitCommaText(value);
+        const QStringView value =
+            ini.valueView(QStringLiteral("HORIDAY"), QString::number(month)).value_or(QStringView(fallback));
+        const QStringList items = splitCommaText(value, table.slotCount);
         for (int slot = 1; slot <= table.slotCount; ++slot) {
             if (slot > items.size()) {
                 const QString reason =
@@ -130,6 +139,11 @@ HolidayLoad loadHolidayTable(const IniFile& ini) {
 }
 
 HolidayLoad loadHolidayFile(const QString& path) {
+    if (std::optional<QString> refused = refusalToRead(path)) {
+        HolidayLoad load;
+        load.refusal = *refused;
+        return load;
+    }
     Expected<IniFile> ini = IniFile::load(path);
     if (!ini.ok()) {
         // A file that exists but cannot be read is as faulty as a broken one.

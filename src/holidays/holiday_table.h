@@ -40,13 +40,20 @@ struct HolidayLoad {
     // Rows before a fault stay filled; no later month is read.
     HolidayTable table;
     std::optional<HolidayFault> fault;
+    // Set when the file was not read at all because it is no file the
+    // program could have written: not a regular file (a FIFO, a device such
+    // as a link to /dev/zero, a folder) or larger than any text file it
+    // reads. The table is empty; such a file is no typo to restore over, so
+    // the caller reports this text and carries on without holidays.
+    std::optional<QString> refusal;
 };
 
 // Comma-text splitting: "," separates; codes 1..32 around items are skipped
 // and end an unquoted item; a quoted item runs to its matching quote ("" is
 // one quote); ",," gives an empty item, a trailing comma a final empty item;
-// an empty value gives no items.
-QStringList splitCommaText(const QString& value);
+// an empty value gives no items. With maxItems >= 0 the split stops after
+// that many items: a month uses at most ten, however long its value.
+QStringList splitCommaText(QStringView value, qsizetype maxItems = -1);
 
 // LoadHolidayTable's rules over an already-read INI file.
 HolidayLoad loadHolidayTable(const IniFile& ini);

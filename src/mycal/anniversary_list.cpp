@@ -3,15 +3,32 @@
 #include "settings/save_file.h"
 #include "settings/text_file.h"
 
+#include <algorithm>
+
 namespace mekuri {
 
-Expected<QStringList> loadAnniversaryList(const QString& path) {
-    Expected<DecodedText> text = readTextFile(path);
-    if (!text.ok()) return Error{text.error()};
+Expected<QStringList> loadAnniversaryList(const QString& path, bool* moreLines) {
+    Expected<DecodedText> read = readTextFile(path);
+    if (!read.ok()) return Error{read.error()};
+    const QStringView text = read->text;
     QStringList lines;
-    for (const QString& line : splitLines(text->text)) {
-        if (!trimControl(line).isEmpty()) lines.append(line);
+    bool more = false;
+    // The same lines as splitLines, taken one at a time up to the limit.
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
+        const QStringView line = text.sliced(start, end - start);
+        if (std::any_of(line.begin(), line.end(), [](QChar c) { return c.unicode() > 32; })) {
+            if (lines.size() == kMaxAnniversaries) {
+                more = true;
+                break;
+            }
+            lines.append(line.toString());
+        }
+        if (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n') ++end;
+        start = end + 1;
     }
+    if (moreLines) *moreLines = more;
     return lines;
 }
 

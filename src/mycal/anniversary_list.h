@@ -13,10 +13,13 @@ namespace mekuri {
 
 inline constexpr int kMaxAnniversaries = 100;
 
-// The lines of the file in file order. Blank lines are left out: a stray
-// empty line (an editor's final newline) is no date and would stop every
-// page build. A missing or unreadable file is an error.
-Expected<QStringList> loadAnniversaryList(const QString& path);
+// The lines of the file in file order, at most kMaxAnniversaries of them:
+// the list never holds more, and a file made elsewhere with a million lines
+// must not cost seconds on every page. moreLines, when given, tells whether
+// the file has dates beyond those. Blank lines are left out: a stray empty
+// line (an editor's final newline) is no date and would stop every page
+// build. A missing or unreadable file is an error.
+Expected<QStringList> loadAnniversaryList(const QString& path, bool* moreLines = nullptr);
 
 // The bytes the list is saved as.
 QByteArray anniversaryListBytes(const QStringList& lines);

@@ -191,8 +191,17 @@ void TF_PV_SET::prepareOpening(const QDate& selected) {
     LBL_NOW_PRINTER->setText(currentPrinterName());
     m_selectedDate = selected;
     MonthCalendar2->setSelectedDate(selected);
-    Expected<QStringList> lines = loadAnniversaryList(m_paths.file(listFileName()));
+    bool moreLines = false;
+    Expected<QStringList> lines = loadAnniversaryList(m_paths.file(listFileName()), &moreLines);
     if (!lines.ok()) throw CommandError(lines.error());
+    if (moreLines) {
+        // Only a file made elsewhere holds more; say so before the close
+        // saves the list as it is shown.
+        dialogs().warning(QStringLiteral("記念日のリスト %1 には%2件を超える日付があります\n\n"
+                                         "最初の%2件だけを読み込みました。この画面を閉じると、リストはこの%2件で保存されます")
+                              .arg(listFileName())
+                              .arg(kMaxAnniversaries));
+    }
     QStringList sorted = lines.value();
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });

@@ -1,6 +1,7 @@
 #include "settings/color_file.h"
 
 #include "settings/save_file.h"
+#include "settings/text_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -492,17 +493,11 @@ Status parseColorFile(const QByteArray& bytes, ColorDialogState& state) {
 }
 
 Status ReadColorFile(const QString& path, ColorDialogState& state) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return Error{fileError(path, file.errorString())};
-    if (file.size() > kMaxColorFileSize) {
-        return Error{fileError(path, QStringLiteral("色ファイルとしては大きすぎます。"))};
-    }
-    const QByteArray bytes = file.read(kMaxColorFileSize + 1);
-    if (file.error() != QFileDevice::NoError) return Error{fileError(path, file.errorString())};
-    if (bytes.size() > kMaxColorFileSize) {
-        return Error{fileError(path, QStringLiteral("色ファイルとしては大きすぎます。"))};
-    }
-    const Status parsed = parseColorFile(bytes, state);
+    // Only a regular file, opened without blocking: a FIFO in a colour file's
+    // place must not hang the start.
+    const Expected<QByteArray> bytes = readWholeFile(path, kMaxColorFileSize);
+    if (!bytes.ok()) return Error{bytes.error()};
+    const Status parsed = parseColorFile(*bytes, state);
     if (!parsed.ok()) return Error{fileError(path, parsed.error())};
     return Status::success();
 }

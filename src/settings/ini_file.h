@@ -6,7 +6,8 @@
 // lines and lines starting with ";" dropped; "[name]" opens a section (name
 // trimmed); lines before the first section dropped; "key=value" splits at the
 // first "=" (both trimmed); a line without "=" is a keyless entry, kept but
-// never found. Sections and keys compare without regard to letter case.
+// never found. Sections and keys compare without regard to letter case; a
+// section named twice is one section, its entries in file order.
 //
 // Writing: the loaded order is kept; an existing key is replaced in place, a
 // new key goes to the end of its section, a new section to the end of the
@@ -15,40 +16,37 @@
 // keeps the encoding it was read in (with its mark); an unmarked or new file
 // is written as CP932, unless it then holds text CP932 cannot represent, in
 // which case it is written as UTF-8 with a mark so that no text is lost.
+//
+// Cost: a file is held as the text of its kept lines, already in their
+// written form, plus a hash of its section names, so reading and writing take
+// time in proportion to the file and about twice its size in memory, however
+// many sections or lines it has. Looking a key up walks its section.
 
 #include "settings/expected.h"
 #include "settings/text_file.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVector>
+#include <QStringView>
 
 #include <optional>
+#include <vector>
 
 namespace mekuri {
 
 class IniFile {
 public:
-    struct Entry {
-        bool hasKey = false;
-        QString key;    // trimmed; empty for keyless entries
-        QString value;  // trimmed value, or the whole line for keyless entries
-    };
-    struct Section {
-        QString name;
-        QVector<Entry> entries;
-    };
-
     IniFile() = default;
 
     // Parses text already decoded; encoding is what a save writes back.
-    static IniFile parse(const QString& text, TextEncoding encoding = TextEncoding::Cp932);
+    static IniFile parse(QStringView text, TextEncoding encoding = TextEncoding::Cp932);
 
     // Loads path. A missing file is an empty CP932 file, not an error; a file
-    // that exists but cannot be read is an error. A file with bytes that are
-    // not valid in its encoding loads (its readable settings count), but
-    // refuses to be saved over: writing the decoded text back would replace
-    // those bytes with different ones.
+    // that exists but cannot be read (not a regular file, larger than
+    // kMaxTextFileBytes, no memory left) is an error, so it is never saved
+    // over. A file with bytes that are not valid in its encoding loads (its
+    // readable settings count), but refuses to be saved over: writing the
+    // decoded text back would replace those bytes with different ones.
     static Expected<IniFile> load(const QString& path);
 
     // As load, but any failure gives an empty file (reads fall back to defaults).
@@ -56,6 +54,8 @@ public:
 
     // nullopt when the section or key does not occur (an empty value is "").
     std::optional<QString> value(const QString& section, const QString& key) const;
+    // As value, without a copy: valid until this file is changed or destroyed.
+    std::optional<QStringView> valueView(QStringView section, QStringView key) const;
 
     // Text read: the value after the first "=", or def when absent.
     QString readString(const QString& section, const QString& key, const QString& def) const;
@@ -67,6 +67,9 @@ public:
     // Decimal number with "." as the point; unreadable gives def.
     double readFloat(const QString& section, const QString& key, double def) const;
 
+    // A file has no way to hold a line break inside a value: each CR or LF
+    // in value is written as a blank. Section names and keys are the
+    // program's own: one line each, a key without "=".
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
@@ -81,10 +84,12 @@ public:
     // Number of entries (keyed and keyless) in the section; 0 when absent.
     int entryCount(const QString& section) const;
     // The section's entries as "key=value" lines (keyless entries as they
-    // are), in file order; empty when absent.
-    QStringList sectionLines(const QString& section) const;
+    // are), in file order; at most maxLines of them when maxLines >= 0;
+    // empty when absent.
+    QStringList sectionLines(const QString& section, qsizetype maxLines = -1) const;
+    // The sections' names in file order.
+    QStringList sectionNames() const;
 
-    const QVector<Section>& sections() const { return m_sections; }
     TextEncoding encoding() const { return m_encoding; }
     void setEncoding(TextEncoding encoding) { m_encoding = encoding; }
 
@@ -101,15 +106,51 @@ public:
 
     // Integer spelling of the reading rules, exposed for the holiday table
     // and tests.
-    static std::optional<int> parseInteger(const QString& text);
+    static std::optional<int> parseInteger(QStringView text);
     static QString formatFloat(double value);
 
 private:
-    Section* findSection(const QString& name);
-    const Section* findSection(const QString& name) const;
-    Entry* findEntry(const QString& section, const QString& key);
+    class Builder;
+    // A section named again later in the file: the entries after that header
+    // line belong to the section whose first header is at `first`.
+    struct Repeat {
+        qsizetype first;
+        qsizetype header;
+    };
 
-    QVector<Section> m_sections;
+    // m_text holds every kept line in its written form ("[name]", "key=value"
+    // or a keyless entry), each ended by "\n", in file order; it starts with
+    // a header. Offsets below are offsets into it.
+    qsizetype lineEnd(qsizetype pos) const;  // the offset of the line's "\n"
+    bool isHeader(qsizetype pos) const;
+    QStringView headerName(qsizetype pos) const;
+    // The first header of the section, or -1.
+    qsizetype findSection(QStringView name) const;
+    // The header lines of a section: its first, then its repeats in order.
+    std::vector<qsizetype> headersOf(qsizetype first) const;
+    // The entry line with key in section, or -1.
+    qsizetype findEntry(QStringView section, QStringView key) const;
+    // Calls f(pos) for each entry line of the section, in order, until f
+    // returns false.
+    template <typename F>
+    void forEachEntry(qsizetype first, F&& f) const;
+
+    // Builds the section hash and the repeats over m_text.
+    void indexSections(qsizetype headerCount);
+    void insertSlot(qsizetype header);
+    // Replaces m_text[pos, pos + length) by text, moving every offset after it.
+    void replaceText(qsizetype pos, qsizetype length, QStringView text);
+    // Writes the file's lines in written form, in pieces, to out.
+    template <typename Out>
+    void writeLines(Out&& out) const;
+
+    QString m_text;
+    // Open-addressing hash of the sections by case-folded name: first header
+    // offset + 1, 0 for a free slot. Its size is a power of two.
+    std::vector<quint32> m_slots;
+    qsizetype m_sectionCount = 0;
+    // Repeated headers with entries, sorted by (first, header).
+    std::vector<Repeat> m_repeats;
     TextEncoding m_encoding = TextEncoding::Cp932;
     bool m_hadInvalidBytes = false;
 };

@@ -38,6 +38,11 @@ Status writeFileAtomic(const QString& path, const QByteArray& bytes) {
     if (info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite))) {
         return writeError(path, QStringLiteral("読み取り専用のファイルです。"));
     }
+    // A FIFO, a folder or a link to a device is nothing this program wrote:
+    // the rename would put a file in its place (or in /dev). Left alone.
+    if (info.exists() && !info.isFile()) {
+        return writeError(path, QStringLiteral("通常のファイルではないため書き込みません。"));
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return writeError(path, file.errorString());
     if (file.write(bytes) != bytes.size()) {

@@ -8,8 +8,14 @@
 #include "settings/expected.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QStringDecoder>
+#include <QStringView>
+
+#include <functional>
+#include <optional>
 
 namespace mekuri {
 
@@ -39,6 +45,36 @@ struct EncodedText {
 // part of the text.
 DecodedText decodeText(const QByteArray& bytes);
 
+// decodeText for bytes that arrive in pieces: the same text, handed on in
+// pieces, without ever holding the whole file's bytes. Each piece ends on a
+// character boundary of the detected encoding, so decoding piece by piece
+// gives exactly the text (and the invalid-bytes flag) of one decodeText call
+// over all the bytes.
+class TextDecoderStream {
+public:
+    using Sink = std::function<void(QString)>;
+
+    // The next bytes of the file. Text is handed to sink as it becomes whole.
+    void feed(QByteArrayView bytes, const Sink& sink);
+    // The end of the file: decodes what is left.
+    void finish(const Sink& sink);
+
+    // Known once the first three bytes (or the end) have arrived.
+    TextEncoding encoding() const { return m_encoding; }
+    bool hadInvalidBytes() const { return m_invalid; }
+
+private:
+    // Sets the encoding from the first bytes; returns the mark's length.
+    qsizetype detectMark(QByteArrayView start);
+    void decodeUpTo(QByteArrayView bytes, qsizetype end, const Sink& sink);
+
+    QByteArray m_pending;  // bytes of an unfinished character (or of the mark)
+    std::optional<QStringDecoder> m_decoder;  // made once: an ICU converter is costly to open
+    TextEncoding m_encoding = TextEncoding::Cp932;
+    bool m_detected = false;
+    bool m_invalid = false;
+};
+
 // Encodes text, with the byte-order mark for the marked encodings.
 EncodedText encodeText(const QString& text, TextEncoding encoding);
 
@@ -51,15 +87,53 @@ QStringList splitLines(const QString& text);
 // Joins lines with CR LF; trailingBreak adds one after the last line too.
 QString joinCrLf(const QStringList& lines, bool trailingBreak);
 
-// The bytes of a whole file, or an error naming the file and the reason.
-Expected<QByteArray> readWholeFile(const QString& path);
+// The largest text file the program reads (settings, holiday and anniversary
+// files are a few kilobytes): a bigger one is refused with a message that
+// says so, before anything is read, and so is never saved over either.
+inline constexpr qint64 kMaxTextFileBytes = qint64(64) << 20;
 
-// Reads a whole file. A missing file is an error here; callers that treat a
-// missing file as empty check existence first or use readTextFileOrEmpty.
-Expected<DecodedText> readTextFile(const QString& path);
+// Reading any file of the program goes through these. Only a regular file is
+// read: a folder, a FIFO, a device (a link to /dev/zero) or a socket in its
+// place is refused with a message, and opening never blocks. A file larger
+// than maxBytes is refused (also one that grows past it while being read).
+// Running out of memory is an error like any other, never an abort. Errors
+// name the file and the reason, in Japanese.
+
+// The reason path will not be read, when it exists but is not a regular file
+// or is larger than maxBytes; nullopt otherwise (also for a missing file).
+// Such a file is not one the program wrote: it is neither read nor saved over.
+std::optional<QString> refusalToRead(const QString& path, qint64 maxBytes = kMaxTextFileBytes);
+
+// The bytes of a whole file.
+Expected<QByteArray> readWholeFile(const QString& path, qint64 maxBytes = kMaxTextFileBytes);
+
+// Reads a whole text file. A missing file is an error here; callers that
+// treat a missing file as empty check existence first or use
+// readTextFileOrEmpty.
+Expected<DecodedText> readTextFile(const QString& path, qint64 maxBytes = kMaxTextFileBytes);
 
 // As readTextFile, but a file that does not exist reads as empty CP932 text.
-Expected<DecodedText> readTextFileOrEmpty(const QString& path);
+Expected<DecodedText> readTextFileOrEmpty(const QString& path, qint64 maxBytes = kMaxTextFileBytes);
+
+// What was learnt about a text file read in pieces.
+struct TextFileInfo {
+    TextEncoding encoding = TextEncoding::Cp932;
+    bool hadInvalidBytes = false;
+    qint64 size = 0;  // bytes, as the file was opened
+};
+
+// Reads a text file block by block, handing its decoded text to sink in
+// pieces: the file's bytes are never all in memory at once. sizeHint is
+// called first with the file's size in bytes (an upper bound of the text's
+// length in UTF-16 code units), so a reader can reserve its memory once. A
+// missing file is an error. Exceptions thrown by sink pass through, except
+// std::bad_alloc, which becomes an error.
+Expected<TextFileInfo> readTextFileInPieces(const QString& path, const std::function<void(qint64)>& sizeHint,
+                                            const TextDecoderStream::Sink& sink,
+                                            qint64 maxBytes = kMaxTextFileBytes);
+
+// The message for a failed allocation while reading path.
+Error outOfMemoryReading(const QString& path);
 
 // Trims characters with codes 0 to 32 at both ends (and nothing else: an
 // ideographic space U+3000 is text, not a blank).

@@ -142,8 +142,8 @@ TEST(DeleteBookmark, MovesLaterBookmarksDownInPositionOrder) {
         EXPECT_FALSE(ini.value(kBookmarkSection, "103")) << c.name;
         EXPECT_FALSE(ini.value(kBookmarkSection, "203")) << c.name;
         // Other sections keep their place and values.
-        EXPECT_EQ(ini.sections().first().name, QStringLiteral("FIRST_DAY")) << c.name;
-        EXPECT_EQ(ini.sections().last().name, QStringLiteral("MENU")) << c.name;
+        EXPECT_EQ(ini.sectionNames().first(), QStringLiteral("FIRST_DAY")) << c.name;
+        EXPECT_EQ(ini.sectionNames().last(), QStringLiteral("MENU")) << c.name;
     }
 }
 

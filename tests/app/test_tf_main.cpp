@@ -627,3 +627,67 @@ TEST_F(MainWindowTest, TheChooserKeepsTheBodyFileAfterStart) {
 
 }  // namespace
 }  // namespace mekuri
+
+namespace mekuri {
+namespace {
+
+// ---- files that are no file this program wrote ----
+//
+// A FIFO, a link to /dev/zero, a folder or a 600 MB file in place of a file
+// the program reads at start: the window still opens (no hang, no abort),
+// the standard error report names the file, and the file is never written.
+
+class HostileStartTest : public MainWindowTest, public ::testing::WithParamInterface<test::HostileCase> {};
+
+TEST_P(HostileStartTest, SettingsFileIsReportedUsedAsDefaultsAndNeverWritten) {
+    const QString path = dir.path(QStringLiteral("mkri.ini"));
+    test::makeHostileFile(path, GetParam().kind);
+    auto w = open();
+    EXPECT_FALSE(w->quitRequested());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("ﾎﾟﾛﾝのあなたに合わせたｶﾚﾝﾀﾞｰ"));
+    EXPECT_EQ(w->outerBounds(), QRect(24, 24, 253, 306));
+    QStringList errors = dialogs.texts(MessageIcon::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("mkri.ini"))) << errors[0].toStdString();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    // The close saves nothing over it, and says why once more.
+    w->close();
+    errors = dialogs.texts(MessageIcon::Error);
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[1].contains(QStringLiteral("mkri.ini")));
+    EXPECT_TRUE(test::isUnchangedHostileFile(path, GetParam().kind));
+}
+
+TEST_P(HostileStartTest, HolidayFileIsReportedAndNotRestoredOver) {
+    const QString path = dir.path(QStringLiteral("horiday.txt"));
+    QFile::remove(path);
+    test::makeHostileFile(path, GetParam().kind);
+    auto w = open();
+    EXPECT_FALSE(w->quitRequested()) << "no automatic restore, so no end";
+    const QStringList errors = dialogs.texts(MessageIcon::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("horiday.txt"))) << errors[0].toStdString();
+    EXPECT_TRUE(dialogs.texts(MessageIcon::Warning).isEmpty());
+    EXPECT_EQ(w->MonthCalendar1GetMonthInfo(1), 0u);
+    EXPECT_FALSE(dir.exists(QStringLiteral("horiday.bak.txt")));
+    w->close();
+    EXPECT_TRUE(test::isUnchangedHostileFile(path, GetParam().kind));
+    EXPECT_TRUE(dir.exists(QStringLiteral("mkri.ini"))) << "the settings close as usual";
+}
+
+TEST_P(HostileStartTest, ColourFileGivesTheFactoryColourWithoutAWord) {
+    const QString path = dir.path(QStringLiteral("mkribodc.dat"));
+    QFile::remove(path);
+    test::makeHostileFile(path, GetParam().kind);
+    auto w = open();
+    EXPECT_FALSE(w->quitRequested());
+    EXPECT_TRUE(dialogs.messages.empty());
+    w->close();
+    EXPECT_TRUE(test::isUnchangedHostileFile(path, GetParam().kind));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileStartTest, ::testing::ValuesIn(test::kHostileFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mekuri

@@ -16,8 +16,8 @@ namespace {
 
 using mekuri::test::CliRun;
 
-CliRun runCli(const QStringList& args) {
-    return mekuri::test::runMekuriCli(QStringList{QStringLiteral("holidays")} + args);
+CliRun runCli(const QStringList& args, int timeoutMs = 120000) {
+    return mekuri::test::runMekuriCli(QStringList{QStringLiteral("holidays")} + args, timeoutMs);
 }
 
 TEST(CliHolidaysCheck, ShippedFilePrintsLayoutAndEveryMonth) {
@@ -92,6 +92,35 @@ TEST(CliHolidaysCheck, UsageAndMissingFile) {
         EXPECT_TRUE(r.out.isEmpty()) << c.args.join(u' ').toStdString();
     }
     EXPECT_TRUE(runCli({}).err.contains(QStringLiteral("usage: mekuri-cli holidays check FILE")));
+}
+
+// A FIFO, a link to /dev/zero, a folder or a 600 MB file: refused with the
+// reason, exit 1, no hang; and a file of 10^5 sections or a month value of
+// 10^6 items is checked in a moment (the runner's time-out is the bound).
+TEST(CliHolidaysCheck, HostileAndHugeFiles) {
+    for (const mekuri::test::HostileCase& c : mekuri::test::kHostileFiles) {
+        TempProgramDir dir;
+        const QString path = dir.path(QStringLiteral("horiday.txt"));
+        mekuri::test::makeHostileFile(path, c.kind);
+        const CliRun r = runCli({QStringLiteral("check"), path});
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("horiday.txt"))) << c.name << ": " << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("no such file"))) << c.name;
+    }
+    TempProgramDir dir;
+    QByteArray sections = "[h10]\r\n1\r\n";
+    for (int i = 0; i < 100000; ++i) sections += "[x" + QByteArray::number(i) + "]\r\n";
+    sections += "[HORIDAY]\r\n1=1,2,3,0,0,0,0,0,0,0\r\n";
+    dir.write(QStringLiteral("sections.txt"), sections);
+    const CliRun many = runCli({QStringLiteral("check"), dir.path(QStringLiteral("sections.txt"))}, 60000);
+    EXPECT_EQ(many.code, 0) << many.err.toStdString();
+    EXPECT_TRUE(many.out.contains(QStringLiteral(" 1: 1 2 3"))) << many.out.toStdString();
+
+    QByteArray items = "[h10]\r\n1\r\n[HORIDAY]\r\n1=";
+    for (int i = 0; i < 1000000; ++i) items += "4,";
+    dir.write(QStringLiteral("items.txt"), items + "\r\n");
+    const CliRun value = runCli({QStringLiteral("check"), dir.path(QStringLiteral("items.txt"))}, 60000);
+    EXPECT_EQ(value.code, 0) << value.err.toStdString();
 }
 
 }  // namespace

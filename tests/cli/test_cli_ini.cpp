@@ -117,4 +117,40 @@ TEST(CliIni, Usage) {
     }
 }
 
+// The real tool on files that are no settings file: a clear refusal naming
+// the file and the reason, exit 1, the file left as it was; no hang.
+TEST(CliIni, HostileFilesAreRefusedAndLeftAlone) {
+    for (const mekuri::test::HostileCase& c : mekuri::test::kHostileFiles) {
+        TempProgramDir dir;
+        const QString path = dir.path(QStringLiteral("mkri.ini"));
+        mekuri::test::makeHostileFile(path, c.kind);
+        for (const CliRun& r : {get(path, QStringLiteral("Form"), QStringLiteral("LEFT")),
+                                set(path, QStringLiteral("Form"), QStringLiteral("LEFT"), QStringLiteral("8"))}) {
+            EXPECT_EQ(r.code, 1) << c.name << ": " << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("mkri.ini"))) << c.name << ": " << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(c.kind == mekuri::test::HostileFile::HugeSparse ? QStringLiteral("大きすぎる")
+                                                                                   : QStringLiteral("通常のファイル")))
+                << c.name << ": " << r.err.toStdString();
+        }
+        EXPECT_TRUE(mekuri::test::isUnchangedHostileFile(path, c.kind)) << c.name;
+    }
+}
+
+// A million sections (about 16 MB): read and rewritten by the real tool
+// well within the generous time-out of the runner.
+TEST(CliIni, AMillionSectionsAreReadAndRewritten) {
+    TempProgramDir dir;
+    QByteArray bytes;
+    bytes.reserve(17 << 20);
+    for (int i = 0; i < 1000000; ++i) bytes += "[s" + QByteArray::number(i) + "]\r\na=" + QByteArray::number(i) + "\r\n";
+    dir.write(QStringLiteral("mkri.ini"), bytes);
+    const QString path = dir.path(QStringLiteral("mkri.ini"));
+    const CliRun r = set(path, QStringLiteral("s500000"), QStringLiteral("b"), QStringLiteral("x"));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QByteArray after = dir.read(QStringLiteral("mkri.ini"));
+    EXPECT_EQ(after.size(), bytes.size() + 2000000 + 5);  // an empty line after each section, and b=x
+    EXPECT_TRUE(after.contains("[s500000]\r\na=500000\r\nb=x\r\n\r\n[s500001]"));
+    EXPECT_EQ(get(path, QStringLiteral("S999999"), QStringLiteral("A")).out, QStringLiteral("999999\n"));
+}
+
 }  // namespace

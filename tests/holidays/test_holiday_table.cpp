@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 using namespace mekuri;
 using mekuri::test::readFileBytes;
 using mekuri::test::shippedDataDir;
@@ -155,6 +157,76 @@ TEST(HolidayTable, FaultReasonsSayWhy) {
         EXPECT_TRUE(load.fault->reason.contains(QString::fromUtf8(c.says)))
             << c.text << " -> " << load.fault->reason.toStdString();
     }
+}
+
+TEST(HolidayTable, SplittingStopsAfterTheItemsTheLayoutHolds) {
+    const struct {
+        const char* value;
+        qsizetype maxItems;
+        QStringList items;
+    } cases[] = {
+        {"1,2,3,4,5", 4, {"1", "2", "3", "4"}},
+        {"1,2,3,4,", 4, {"1", "2", "3", "4"}},
+        {"1,2,3,4,", 10, {"1", "2", "3", "4", ""}},   // the final empty item still counts
+        {"1,2", 10, {"1", "2"}},
+        {"\"a,b\",\"c\",d", 2, {"a,b", "c"}},
+        {"1,2", 0, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(splitCommaText(QString::fromUtf8(c.value), c.maxItems), c.items) << c.value << " / " << c.maxItems;
+    }
+}
+
+// A month value of a million items uses its ten slots; the rest are never
+// split (they cost no memory, and no time to speak of).
+TEST(HolidayTable, AHugeMonthValueUsesOnlyItsSlots) {
+    QString value;
+    for (int i = 1; i <= 1000000; ++i) value += QString::number(i % 31 + 1) + u',';
+    const HolidayLoad load = loadHolidayTable(
+        IniFile::parse(QStringLiteral("[h10]\n1\n[HORIDAY]\n2=") + value + QStringLiteral("\n")));
+    ASSERT_FALSE(load.fault) << load.fault->reason.toStdString();
+    EXPECT_EQ(load.table.rows[1], (Row{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    // A faulty item deep inside is beyond the slots, so no fault either.
+    const HolidayLoad deep = loadText("[HORIDAY]\n1=1,2,3,4,x\n");
+    EXPECT_FALSE(deep.fault);
+    // A long item is quoted by its start in the fault message.
+    const HolidayLoad longItem = loadHolidayTable(
+        IniFile::parse(QStringLiteral("[HORIDAY]\n1=") + QString(100000, u'x') + QStringLiteral(",0,0,0\n")));
+    ASSERT_TRUE(longItem.fault);
+    EXPECT_LT(longItem.fault->reason.size(), 100);
+}
+
+// A holiday file that is no file this program wrote is not read and is no
+// faulty file to restore over: the load says why, and the table is empty.
+TEST(HolidayFile, HostileFilesAreRefusedNotRestored) {
+    for (const test::HostileCase& c : test::kHostileFiles) {
+        TempProgramDir dir;
+        const QString path = dir.path(QStringLiteral("horiday.txt"));
+        test::makeHostileFile(path, c.kind);
+        HolidayLoad load;
+        ASSERT_TRUE(test::finishesWithin(20, [&] { load = loadHolidayFile(path); })) << c.name << " blocked";
+        ASSERT_TRUE(load.refusal) << c.name;
+        EXPECT_TRUE(load.refusal->contains(QStringLiteral("horiday.txt"))) << c.name;
+        EXPECT_FALSE(load.fault) << c.name;
+        EXPECT_EQ(load.table.rows, HolidayTable{}.rows) << c.name;
+        EXPECT_TRUE(test::isUnchangedHostileFile(path, c.kind)) << c.name;
+    }
+}
+
+// 10^5 sections before HORIDAY: loaded in time linear in the file (a
+// quadratic reader took 44 s); the bound is a generous sanity check.
+TEST(HolidayFile, ManySectionsLoadInProportion) {
+    TempProgramDir dir;
+    QByteArray bytes = "[h10]\r\n1\r\n";
+    for (int i = 0; i < 100000; ++i) bytes += "[x" + QByteArray::number(i) + "]\r\n";
+    bytes += "[HORIDAY]\r\n1=1,2,3,4,5,0,0,0,0,0\r\n";
+    dir.write(QStringLiteral("horiday.txt"), bytes);
+    QElapsedTimer timer;
+    timer.start();
+    const HolidayLoad load = loadHolidayFile(dir.path(QStringLiteral("horiday.txt")));
+    EXPECT_LT(timer.elapsed(), 30000);
+    ASSERT_FALSE(load.fault);
+    EXPECT_EQ(load.table.rows[0], (Row{1, 2, 3, 4, 5}));
 }
 
 TEST(HolidayTable, BoldMask) {

@@ -68,4 +68,31 @@ TEST(AnniversaryList, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(dir.read(QStringLiteral("mkrikils.txt")), QByteArray("2019/05/01\r\n"));
 }
 
+TEST(AnniversaryList, ReadsAtMostTheHundredTheListHolds) {
+    const struct {
+        const char* name;
+        int lines;
+        bool blankBetween;
+        bool more;
+    } cases[] = {
+        {"a hundred", 100, false, false},
+        {"a hundred and one", 101, false, true},
+        {"a hundred with blank lines between", 100, true, false},
+        {"a hundred and fifty with blank lines", 150, true, true},
+    };
+    for (const auto& c : cases) {
+        TempProgramDir dir;
+        QByteArray bytes;
+        for (int i = 0; i < c.lines; ++i) bytes += QByteArray::number(2000 + i) + "/01/01\r\n" + (c.blankBetween ? "\r\n" : "");
+        dir.write(QStringLiteral("mkrikils.txt"), bytes);
+        bool more = !c.more;
+        Expected<QStringList> lines = loadAnniversaryList(dir.path(QStringLiteral("mkrikils.txt")), &more);
+        ASSERT_TRUE(lines.ok()) << c.name;
+        EXPECT_EQ(lines->size(), 100) << c.name;
+        EXPECT_EQ(lines->first(), QStringLiteral("2000/01/01")) << c.name;
+        EXPECT_EQ(lines->last(), QStringLiteral("2099/01/01")) << c.name;
+        EXPECT_EQ(more, c.more) << c.name;
+    }
+}
+
 }  // namespace

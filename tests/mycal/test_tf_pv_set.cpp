@@ -181,6 +181,30 @@ TEST_F(SettingsWindowTest, AHundredLinesRefuseEvenANewDate) {
     EXPECT_EQ(dialogs.texts(MessageIcon::Warning), QStringList{QStringLiteral("登録は１００件までです")});
 }
 
+// A list made elsewhere with a million lines: only the first hundred are
+// read (the rest would cost seconds on every page), and the window says so
+// before its close saves the list as shown.
+TEST_F(SettingsWindowTest, AListOfAMillionLinesLoadsItsFirstHundredAndSaysSo) {
+    QByteArray bytes;
+    for (int i = 0; i < 1000000; ++i) bytes += QDate(1950, 1, 1).addDays(i % 40000).toString(QStringLiteral("yyyy/MM/dd")).toLatin1() + "\r\n";
+    dir.write(QStringLiteral("mkrikils.txt"), bytes);
+    window->prepareOpening(QDate(2019, 5, 1));
+    EXPECT_EQ(window->ListBox1->count(), 100);
+    EXPECT_EQ(window->listLines().first(), QStringLiteral("1950/01/01"));
+    EXPECT_EQ(window->listLines().last(), QStringLiteral("1950/04/10"));
+    const QStringList warnings = dialogs.texts(MessageIcon::Warning);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("mkrikils.txt")));
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("100件")));
+
+    // Exactly a hundred lines say nothing.
+    dialogs.clear();
+    dir.write(QStringLiteral("mkrikils.txt"), bytes.left(100 * 12));
+    window->prepareOpening(QDate(2019, 5, 1));
+    EXPECT_EQ(window->ListBox1->count(), 100);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(SettingsWindowTest, ListIsLoadedSorted) {
     dir.write(QStringLiteral("mkrikils.txt"), cp932(QStringLiteral("2020/01/02\r\n2019/12/31\r\n2020/01/01\r\n")));
     window->prepareOpening(QDate(2019, 5, 1));

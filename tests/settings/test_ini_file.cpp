@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 
@@ -307,7 +308,7 @@ TEST(IniFile, MissingFileIsEmptyAndIsCreatedByTheFirstWrite) {
     const QString path = dir.path(QStringLiteral("mkri.ini"));
     const Expected<IniFile> ini = IniFile::load(path);
     ASSERT_TRUE(ini.ok());
-    EXPECT_TRUE(ini->sections().isEmpty());
+    EXPECT_TRUE(ini->sectionNames().isEmpty());
     EXPECT_EQ(ini->readInteger(QStringLiteral("Form"), QStringLiteral("LEFT"), 24), 24);
     EXPECT_FALSE(dir.exists(QStringLiteral("mkri.ini")));
     ASSERT_TRUE(changeIniFile(path, [](IniFile& i) { i.writeBool(QStringLiteral("MENU"), QStringLiteral("0"), false); }).ok());
@@ -352,6 +353,105 @@ TEST(IniFile, UnreadableFileIsAnErrorAndLoadOrEmptyFallsBack) {
     EXPECT_FALSE(IniFile::load(path).ok());
     EXPECT_EQ(IniFile::loadOrEmpty(path).readInteger(QStringLiteral("Form"), QStringLiteral("LEFT"), 24), 24);
     EXPECT_FALSE(changeIniFile(path, [](IniFile&) {}).ok());
+}
+
+// A settings file that is no file this program wrote: refused at once (no
+// hang, no abort, no gigabytes), with a message naming it and saying why, and
+// never written over; the reads fall back to the defaults.
+TEST(IniFile, HostileFilesAreRefusedAndNeverSavedOver) {
+    for (const test::HostileCase& c : test::kHostileFiles) {
+        TempProgramDir dir;
+        const QString path = dir.path(QStringLiteral("mkri.ini"));
+        test::makeHostileFile(path, c.kind);
+        std::optional<Expected<IniFile>> loaded;
+        Status changed;
+        ASSERT_TRUE(test::finishesWithin(20, [&] {
+            loaded = IniFile::load(path);
+            changed = changeIniFile(path, [](IniFile& ini) { ini.writeInteger(QStringLiteral("Form"), QStringLiteral("LEFT"), 8); });
+        })) << c.name << " blocked";
+        ASSERT_FALSE(loaded->ok()) << c.name;
+        EXPECT_TRUE(loaded->error().contains(QStringLiteral("mkri.ini"))) << c.name;
+        // A one-line file of 600 MB is not "empty": the message says it is too large.
+        const QString why = c.kind == test::HostileFile::HugeSparse ? QStringLiteral("大きすぎる")
+                                                                   : QStringLiteral("通常のファイルではありません");
+        EXPECT_TRUE(loaded->error().contains(why)) << c.name << ": " << loaded->error().toStdString();
+        EXPECT_FALSE(changed.ok()) << c.name;
+        EXPECT_TRUE(changed.error().contains(why)) << c.name << ": " << changed.error().toStdString();
+        EXPECT_EQ(IniFile::loadOrEmpty(path).readInteger(QStringLiteral("Form"), QStringLiteral("LEFT"), 24), 24);
+        EXPECT_TRUE(test::isUnchangedHostileFile(path, c.kind)) << c.name;
+        EXPECT_EQ(QDir(dir.dir()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("mkri.ini")})
+            << c.name << ": no file left beside it";
+    }
+}
+
+// Sections named again later are one section: reads, writes and the
+// rewrite all see their entries in file order under the first name.
+TEST(IniFile, RepeatedSectionsAreOneSection) {
+    IniFile ini = parse("[a]\nx=1\n[b]\ny=2\n[A]\nz=3\nk\n[a]\n[B]\n[c]\n");
+    EXPECT_EQ(ini.sectionNames(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(ini.readString(QStringLiteral("a"), QStringLiteral("Z"), {}), QStringLiteral("3"));
+    EXPECT_EQ(ini.entryCount(QStringLiteral("A")), 3);
+    EXPECT_EQ(ini.toText(), QStringLiteral("[a]\r\nx=1\r\nz=3\r\nk\r\n\r\n[b]\r\ny=2\r\n\r\n[c]\r\n\r\n"));
+    ini.writeString(QStringLiteral("a"), QStringLiteral("new"), QStringLiteral("4"));  // after the last part's entries
+    ini.writeString(QStringLiteral("A"), QStringLiteral("Z"), QStringLiteral("30"));   // in place, in the later part
+    ini.deleteKey(QStringLiteral("a"), QStringLiteral("x"));
+    ini.writeString(QStringLiteral("b"), QStringLiteral("w"), QStringLiteral("5"));
+    EXPECT_EQ(ini.toText(),
+              QStringLiteral("[a]\r\nz=30\r\nk\r\nnew=4\r\n\r\n[b]\r\ny=2\r\nw=5\r\n\r\n[c]\r\n\r\n"));
+    EXPECT_EQ(IniFile::parse(ini.toText()).toText(), ini.toText());
+}
+
+// The section index must agree with the case-insensitive compare, beyond
+// ASCII too: names that compare equal are one section, others are two.
+TEST(IniFile, SectionNamesFoldCaseLikeTheCompare) {
+    const std::pair<QString, QString> pairs[] = {
+        {QStringLiteral("Form"), QStringLiteral("FORM")},
+        {QStringLiteral("Ä"), QStringLiteral("ä")},
+        {QStringLiteral("Ａ"), QStringLiteral("ａ")},            // full-width letters
+        {QStringLiteral("\U00010400"), QStringLiteral("\U00010428")},  // Deseret, beyond the BMP
+        {QStringLiteral("Σ"), QStringLiteral("ς")},
+        {QStringLiteral("日"), QStringLiteral("月")},
+    };
+    for (const auto& [a, b] : pairs) {
+        const bool same = a.compare(b, Qt::CaseInsensitive) == 0;
+        const IniFile ini = IniFile::parse(QStringLiteral("[%1]\nk=1\n[%2]\nl=2\n").arg(a, b));
+        EXPECT_EQ(ini.sectionNames().size(), same ? 1 : 2) << a.toStdString();
+        EXPECT_EQ(ini.value(b, QStringLiteral("k")).has_value(), same) << a.toStdString();
+        EXPECT_EQ(ini.value(a, QStringLiteral("l")).has_value(), same) << a.toStdString();
+    }
+}
+
+TEST(IniFile, AWrittenValueStaysOneLine) {
+    IniFile ini;
+    ini.writeString(QStringLiteral("MY_NAME"), QStringLiteral("0"), QStringLiteral("a\r\nb\nc"));
+    EXPECT_EQ(ini.toText(), QStringLiteral("[MY_NAME]\r\n0=a  b c\r\n\r\n"));
+    EXPECT_EQ(IniFile::parse(ini.toText()).readString(QStringLiteral("MY_NAME"), QStringLiteral("0"), {}),
+              QStringLiteral("a  b c"));
+}
+
+// 2 x 10^5 sections: read, looked up, changed and rewritten in time linear
+// in the file. The bound is generous (a few seconds here, far more under the
+// sanitizers); a quadratic reader takes minutes.
+TEST(IniFile, ManySectionsAndALongValueCostTimeInProportion) {
+    constexpr int kSections = 200000;
+    QString text;
+    for (int i = 0; i < kSections; ++i) text += QStringLiteral("[s%1]\r\n k = %1 \r\n").arg(i);
+    const QString longValue(1 << 20, u'x');
+    text += QStringLiteral("[long]\r\nv=") + longValue + QStringLiteral("\r\n");
+    QElapsedTimer timer;
+    timer.start();
+    IniFile ini = IniFile::parse(text);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("S199999"), QStringLiteral("K"), -1), 199999);
+    EXPECT_EQ(ini.readString(QStringLiteral("long"), QStringLiteral("v"), {}), longValue);
+    ini.writeInteger(QStringLiteral("s0"), QStringLiteral("k"), -5);
+    ini.writeInteger(QStringLiteral("s100000"), QStringLiteral("new"), 7);
+    const IniFile back = IniFile::parse(decodeText(ini.toBytes()).text);
+    EXPECT_EQ(back.readInteger(QStringLiteral("s0"), QStringLiteral("k"), 0), -5);
+    EXPECT_EQ(back.readInteger(QStringLiteral("s100000"), QStringLiteral("new"), 0), 7);
+    EXPECT_EQ(back.readInteger(QStringLiteral("s100001"), QStringLiteral("k"), 0), 100001);
+    EXPECT_EQ(back.sectionNames().size(), kSections + 1);
+    EXPECT_LT(timer.elapsed(), 60000);
 }
 
 }  // namespace

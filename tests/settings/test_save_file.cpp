@@ -92,4 +92,22 @@ TEST(SaveFile, CopyFileAtomic) {
     EXPECT_EQ(dir.read(QStringLiteral("horiday.txt")), QByteArray("old"));
 }
 
+// A FIFO, a folder or a link to a device where a file is to be saved is
+// left alone: a rename would put a file in its place, and a save through
+// the link would land in /dev.
+TEST(SaveFile, NoSaveOverWhatIsNoRegularFile) {
+    for (const test::HostileCase& c : test::kHostileFiles) {
+        if (c.kind == test::HostileFile::HugeSparse) continue;  // a regular file may be replaced
+        TempProgramDir dir;
+        const QString path = dir.path(QStringLiteral("mkribodc.dat"));
+        test::makeHostileFile(path, c.kind);
+        const Status st = writeFileAtomic(path, "new");
+        EXPECT_FALSE(st.ok()) << c.name;
+        EXPECT_TRUE(st.error().contains(QStringLiteral("mkribodc.dat"))) << c.name;
+        EXPECT_TRUE(test::isUnchangedHostileFile(path, c.kind)) << c.name;
+        EXPECT_EQ(QDir(dir.dir()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("mkribodc.dat")}) << c.name;
+    }
+}
+
 }  // namespace

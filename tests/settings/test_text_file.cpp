@@ -164,3 +164,91 @@ TEST(TextFile, ReadingFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// decodeText in pieces of every small size: boundaries fall inside every
+// multi-byte character, mark and surrogate pair of these inputs.
+TEST(TextFile, DecodingInPiecesGivesTheTextOfTheWhole) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"CP932 double bytes", bytes("93FA967B8CEA0D0A41")},
+        {"CP932 lead byte before a blank", bytes("4181208241")},
+        {"CP932 lead byte at the very end", bytes("414281")},
+        {"CP932 lead byte before a line break", bytes("81" "0A" "82A0")},
+        {"half-width kana are single", bytes("CEDFDBDD")},
+        {"UTF-8 three and four bytes", bytes("EFBBBF" "E697A5" "F09F9880" "41")},
+        {"UTF-8 cut sequence then ASCII", bytes("EFBBBF" "E38141" "F09F")},
+        {"UTF-8 stray continuation bytes", bytes("EFBBBF" "41808080" "E697A5")},
+        {"UTF-16LE pair and text", bytes("FFFE" "3DD800DE" "4100" "E565")},
+        {"UTF-16BE pair", bytes("FEFF" "D83DDE00" "0041")},
+        {"UTF-16LE lone high surrogate at the end", bytes("FFFE" "41003DD8")},
+        {"UTF-16LE odd byte at the end", bytes("FFFE" "410042")},
+        {"a mark alone", bytes("EFBBBF")},
+        {"shorter than a mark", bytes("EF")},
+    };
+    for (const auto& c : cases) {
+        const DecodedText whole = decodeText(c.bytes);
+        for (qsizetype piece = 1; piece <= 6; ++piece) {
+            TextDecoderStream stream;
+            QString text;
+            const TextDecoderStream::Sink append = [&](QString p) { text += p; };
+            for (qsizetype i = 0; i < c.bytes.size(); i += piece) {
+                stream.feed(QByteArrayView(c.bytes).sliced(i, std::min(piece, c.bytes.size() - i)), append);
+            }
+            stream.finish(append);
+            EXPECT_EQ(text, whole.text) << c.name << ", pieces of " << piece;
+            EXPECT_EQ(stream.encoding(), whole.encoding) << c.name << ", pieces of " << piece;
+            EXPECT_EQ(stream.hadInvalidBytes(), whole.hadInvalidBytes) << c.name << ", pieces of " << piece;
+        }
+    }
+    EXPECT_EQ(decodeText(bytes("93FA967B")).text, QStringLiteral("日本"));
+    EXPECT_TRUE(decodeText(bytes("414281")).hadInvalidBytes);
+}
+
+// A FIFO, a link to /dev/zero, a folder or a 600 MB file where a text file
+// is expected: refused at once with a message naming it, never read.
+TEST(TextFile, OnlyRegularFilesWithinTheLimitAreRead) {
+    for (const test::HostileCase& c : test::kHostileFiles) {
+        TempProgramDir dir;
+        const QString path = dir.path(QStringLiteral("mkri.ini"));
+        test::makeHostileFile(path, c.kind);
+        ASSERT_TRUE(refusalToRead(path).has_value()) << c.name;
+        EXPECT_TRUE(refusalToRead(path)->contains(QStringLiteral("mkri.ini"))) << c.name;
+        Expected<QByteArray> whole = Error{{}};
+        Expected<DecodedText> text = Error{{}};
+        Expected<DecodedText> orEmpty = Error{{}};
+        ASSERT_TRUE(test::finishesWithin(20, [&] {
+            whole = readWholeFile(path);
+            text = readTextFile(path);
+            orEmpty = readTextFileOrEmpty(path);
+        })) << c.name << " blocked";
+        for (const QString& error : {whole.error(), text.error(), orEmpty.error()}) {
+            EXPECT_TRUE(error.contains(QStringLiteral("mkri.ini"))) << c.name << ": " << error.toStdString();
+        }
+        EXPECT_FALSE(whole.ok() || text.ok() || orEmpty.ok()) << c.name;
+        if (c.kind == test::HostileFile::HugeSparse) {
+            EXPECT_TRUE(text.error().contains(QStringLiteral("大きすぎる"))) << text.error().toStdString();
+        } else {
+            EXPECT_TRUE(text.error().contains(QStringLiteral("通常のファイルではありません"))) << text.error().toStdString();
+        }
+        EXPECT_TRUE(test::isUnchangedHostileFile(path, c.kind)) << c.name;
+    }
+}
+
+TEST(TextFile, TheSizeLimitIsInclusive) {
+    TempProgramDir dir;
+    dir.write(QStringLiteral("ten.txt"), "0123456789");
+    EXPECT_TRUE(readWholeFile(dir.path(QStringLiteral("ten.txt")), 10).ok());
+    EXPECT_TRUE(readTextFile(dir.path(QStringLiteral("ten.txt")), 10).ok());
+    EXPECT_FALSE(readWholeFile(dir.path(QStringLiteral("ten.txt")), 9).ok());
+    EXPECT_FALSE(refusalToRead(dir.path(QStringLiteral("ten.txt")), 10).has_value());
+    EXPECT_FALSE(refusalToRead(dir.path(QStringLiteral("none.txt"))).has_value());
+    const Expected<DecodedText> over = readTextFile(dir.path(QStringLiteral("ten.txt")), 9);
+    ASSERT_FALSE(over.ok());
+    EXPECT_TRUE(over.error().contains(QStringLiteral("大きすぎる")));
+}
+
+}  // namespace

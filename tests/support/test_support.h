@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace mekuri::test {
@@ -28,6 +29,35 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+// What may stand where the program expects one of its text files, and is no
+// file it wrote: it must neither hang, crash nor eat memory reading it, and
+// must never be written over.
+enum class HostileFile {
+    Fifo,         // a named pipe: opening it for reading would wait for a writer
+    DevZeroLink,  // a link to /dev/zero: endless bytes, and a device
+    Folder,
+    HugeSparse,   // a one-line regular file of 600 MB (sparse, costs no disk)
+};
+struct HostileCase {
+    const char* name;
+    HostileFile kind;
+};
+inline constexpr HostileCase kHostileFiles[] = {
+    {"fifo", HostileFile::Fifo},
+    {"link_to_dev_zero", HostileFile::DevZeroLink},
+    {"folder", HostileFile::Folder},
+    {"huge_sparse_file", HostileFile::HugeSparse},
+};
+// Makes kind at path (POSIX; throws where it cannot).
+void makeHostileFile(const QString& path, HostileFile kind);
+// Whether path is still exactly what makeHostileFile made.
+bool isUnchangedHostileFile(const QString& path, HostileFile kind);
+
+// Runs f on a thread of its own and waits at most seconds for it: false when
+// it has not returned by then (it is left blocked, so a hang fails the test
+// instead of stopping the suite).
+bool finishesWithin(int seconds, std::function<void()> f);
 
 QByteArray readFileBytes(const QString& path);
 void writeFileBytes(const QString& path, const QByteArray& bytes);

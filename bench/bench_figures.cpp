@@ -156,6 +156,39 @@ std::vector<Row> figureRepaint(const Context& context) {
                      mine, base, 1.0)};
 }
 
+namespace {
+
+// A settings file of a million sections (about 16 MB), read and rewritten by
+// the whole mekuri-cli process: time and peak memory against the file.
+Row hugeSettingsRow(const Context& context) {
+    const QString path = QDir(context.work).filePath(QStringLiteral("million.ini"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write million.ini");
+        QByteArray block;
+        for (int i = 0; i < 1000000; ++i) {
+            block += "[s" + QByteArray::number(i) + "]\r\na=1\r\n";
+            if (block.size() > (1 << 20)) f.write(std::exchange(block, {}));
+        }
+        f.write(block);
+    }
+    const double mb = QFile(path).size() / (1024.0 * 1024.0);
+    const ChildMedian cli = medianChild(3, QStringLiteral(MEKURI_CLI),
+                                        {QStringLiteral("ini"), QStringLiteral("set"), path, QStringLiteral("s5"),
+                                         QStringLiteral("b"), QStringLiteral("2")},
+                                        false, true);
+    const double peakMb = cli.maxRssKb / 1024.0;
+    return {QStringLiteral("7b"),
+            QStringLiteral("mekuri-cli ini set on 10^6 sections (%1 MB), whole process; peak %2")
+                .arg(mb, 0, 'f', 1)
+                .arg(formatMb(peakMb)),
+            formatMs(cli.ms), QStringLiteral("—"), QStringLiteral("—"),
+            QStringLiteral("< 2 s; peak < 4 × file + 30 MB"),
+            verdict(cli.ms < 2000 && peakMb < 4 * mb + 30)};
+}
+
+}  // namespace
+
 std::vector<Row> figureSettings(const Context& context) {
     const QString folder = QDir(context.work).filePath(QStringLiteral("settings"));
     QDir().mkpath(folder);
@@ -181,7 +214,8 @@ std::vector<Row> figureSettings(const Context& context) {
     return {{QStringLiteral("7"),
              QStringLiteral("one settings change (load, set, atomic rewrite, %1 bytes) vs cp").arg(QFile(path).size()),
              formatMs(mine) + QStringLiteral(" (CPU %1)").arg(formatMs(cpuMs)), formatMs(cp.ms), formatRatio(mine / cp.ms), QStringLiteral("report; < 5 ms"),
-             verdict(mine < 5)}};
+             verdict(mine < 5)},
+            hugeSettingsRow(context)};
 }
 
 }  // namespace mekuri::bench

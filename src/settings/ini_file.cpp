@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHashFunctions>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cmath>
@@ -480,8 +481,10 @@ void IniFile::writeLines(Out&& out) const {
         }
         out(QStringView(m_text).sliced(pos, lineEnd(pos) - pos));
         const qsizetype next = writeEntries(pos);
-        const std::vector<qsizetype> headers = headersOf(pos);
-        for (size_t i = 1; i < headers.size(); ++i) writeEntries(headers[i]);
+        if (!m_repeats.empty()) {
+            const std::vector<qsizetype> headers = headersOf(pos);
+            for (size_t i = 1; i < headers.size(); ++i) writeEntries(headers[i]);
+        }
         out(QStringView());
         pos = next;
     }
@@ -498,29 +501,40 @@ QString IniFile::toText() const {
 }
 
 QByteArray IniFile::toBytes() const {
-    // Encoded a block of lines at a time, so the whole text is never held
-    // twice over beside the bytes.
+    // Encoded straight into the result, short lines a block at a time, so
+    // the text is never held a second time beside the bytes.
     const auto encodeAll = [this](TextEncoding encoding, bool* lossy) {
         QByteArray bytes = encodeText(QString(), encoding).bytes;  // the mark
-        const qsizetype markLength = bytes.size();
-        QString block;
-        const auto flush = [&] {
-            const EncodedText encoded = encodeText(block, encoding);
-            *lossy = *lossy || encoded.lossy;
-            bytes += QByteArrayView(encoded.bytes).sliced(markLength);
-            block.clear();
+        QStringEncoder encoder = textEncoder(encoding);
+        const auto append = [&](QStringView text) {
+            const qsizetype old = bytes.size();
+            bytes.resize(old + encoder.requiredSpace(text.size()));
+            char* end = encoder.appendToBuffer(bytes.data() + old, text);
+            bytes.resize(end - bytes.constData());
         };
+        QString block;
         writeLines([&](QStringView line) {
+            if (line.size() > (1 << 12)) {
+                append(block);
+                block.clear();
+                append(line);
+                append(u"\r\n");
+                return;
+            }
             block += line;
             block += QStringLiteral("\r\n");
-            if (block.size() >= (1 << 18)) flush();
+            if (block.size() >= (1 << 16)) {
+                append(block);
+                block.clear();
+            }
         });
-        flush();
+        append(block);
+        *lossy = encoder.hasError();
         return bytes;
     };
     bool lossy = false;
     QByteArray bytes = encodeAll(m_encoding, &lossy);
-    if (!lossy) return bytes;
+    if (!lossy || m_encoding != TextEncoding::Cp932) return bytes;
     bytes.clear();
     return encodeAll(TextEncoding::Utf8Bom, &lossy);
 }

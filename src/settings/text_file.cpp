@@ -194,6 +194,17 @@ EncodedText encodeText(const QString& text, TextEncoding encoding) {
     return out;
 }
 
+QStringEncoder textEncoder(TextEncoding encoding) {
+    constexpr auto stateless = QStringConverter::Flag::Stateless;
+    switch (encoding) {
+    case TextEncoding::Utf8Bom: return QStringEncoder(QStringConverter::Utf8, stateless);
+    case TextEncoding::Utf16LeBom: return QStringEncoder(QStringConverter::Utf16LE, stateless);
+    case TextEncoding::Utf16BeBom: return QStringEncoder(QStringConverter::Utf16BE, stateless);
+    case TextEncoding::Cp932: break;
+    }
+    return QStringEncoder(kCp932Name, stateless);
+}
+
 bool cp932CanHold(const QString& text) {
     return !encodeText(text, TextEncoding::Cp932).lossy;
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStringView>
 
 #include <functional>
@@ -77,6 +78,10 @@ private:
 
 // Encodes text, with the byte-order mark for the marked encodings.
 EncodedText encodeText(const QString& text, TextEncoding encoding);
+
+// A stateless encoder for encoding, without the mark; after encoding,
+// hasError() tells that a character could not be held (only CP932 can fail).
+QStringEncoder textEncoder(TextEncoding encoding);
 
 // Whether every character of text has a CP932 form.
 bool cp932CanHold(const QString& text);

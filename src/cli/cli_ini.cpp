@@ -14,7 +14,8 @@ int runIni(const QStringList& args, Io io) {
             io.err << ini.error() << '\n';
             return 1;
         }
-        const std::optional<QString> value = ini->value(args[2], args[3]);
+        // A view: a value of many megabytes is printed without a copy.
+        const std::optional<QStringView> value = ini->valueView(args[2], args[3]);
         if (!value) {
             io.err << "mekuri-cli: no key " << args[3] << " in section " << args[2] << '\n';
             return 1;

@@ -58,6 +58,16 @@ QString oneLine(QStringView text) {
     return out;
 }
 
+QByteArray byteOrderMark(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8Bom: return QByteArrayLiteral("\xEF\xBB\xBF");
+    case TextEncoding::Utf16LeBom: return QByteArrayLiteral("\xFF\xFE");
+    case TextEncoding::Utf16BeBom: return QByteArrayLiteral("\xFE\xFF");
+    case TextEncoding::Cp932: break;
+    }
+    return {};
+}
+
 // Offsets live in 32 bits; texts beyond that are far past the file limit.
 constexpr qsizetype kMaxTextLength = qsizetype(std::numeric_limits<quint32>::max()) - 2;
 
@@ -78,10 +88,18 @@ public:
 
     void feed(QStringView piece) {
         const qsizetype n = piece.size();
+        // The next CR and the next LF, each looked for again only once
+        // passed, so the search stays linear whichever of them a file uses.
+        qsizetype cr = -1, lf = -1;
         qsizetype i = 0;
         while (i < n) {
-            qsizetype j = i;
-            while (j < n && piece[j] != u'\r' && piece[j] != u'\n') ++j;
+            if (cr >= 0 && cr < i) cr = -1;
+            if (lf >= 0 && lf < i) lf = -1;
+            if (cr == -1) cr = piece.indexOf(u'\r', i);
+            if (lf == -1) lf = piece.indexOf(u'\n', i);
+            if (cr == -1) cr = n;
+            if (lf == -1) lf = n;
+            const qsizetype j = std::min(cr, lf);
             append(piece.sliced(i, j - i));
             if (j == n) return;  // the line goes on in the next piece
             // CR LF ends a line and then an empty one, which is dropped.
@@ -504,7 +522,7 @@ QByteArray IniFile::toBytes() const {
     // Encoded straight into the result, short lines a block at a time, so
     // the text is never held a second time beside the bytes.
     const auto encodeAll = [this](TextEncoding encoding, bool* lossy) {
-        QByteArray bytes = encodeText(QString(), encoding).bytes;  // the mark
+        QByteArray bytes = byteOrderMark(encoding);
         QStringEncoder encoder = textEncoder(encoding);
         const auto append = [&](QStringView text) {
             const qsizetype old = bytes.size();

@@ -127,6 +127,20 @@ void TextDecoderStream::decodeUpTo(QByteArrayView bytes, qsizetype end, const Si
     // Stateless: each call decodes whole characters only, so nothing carries.
     QString text = m_decoder->decode(bytes.first(end));
     m_invalid = m_invalid || m_decoder->hasError();
+    if (!m_decodedAny) {
+        m_decodedAny = true;
+        // The Unicode decoders drop a mark at the start of every call: right
+        // for the first piece (a second mark after the one detected goes, as
+        // it always did), wrong for a U+FEFF that a piece happens to start
+        // with. Later pieces keep it.
+        constexpr auto keepMark = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+        switch (m_encoding) {
+        case TextEncoding::Utf16LeBom: m_decoder.emplace(QStringConverter::Utf16LE, keepMark); break;
+        case TextEncoding::Utf16BeBom: m_decoder.emplace(QStringConverter::Utf16BE, keepMark); break;
+        case TextEncoding::Utf8Bom: m_decoder.emplace(QStringConverter::Utf8, keepMark); break;
+        case TextEncoding::Cp932: break;
+        }
+    }
     sink(std::move(text));
 }
 

@@ -71,6 +71,7 @@ private:
 
     QByteArray m_pending;  // bytes of an unfinished character (or of the mark)
     std::optional<QStringDecoder> m_decoder;  // made once: an ICU converter is costly to open
+    bool m_decodedAny = false;
     TextEncoding m_encoding = TextEncoding::Cp932;
     bool m_detected = false;
     bool m_invalid = false;

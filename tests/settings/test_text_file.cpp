@@ -187,6 +187,9 @@ TEST(TextFile, DecodingInPiecesGivesTheTextOfTheWhole) {
         {"UTF-16LE lone high surrogate at the end", bytes("FFFE" "41003DD8")},
         {"UTF-16LE odd byte at the end", bytes("FFFE" "410042")},
         {"a mark alone", bytes("EFBBBF")},
+        {"UTF-8 mark twice, and inside the text", bytes("EFBBBF" "EFBBBF" "41" "EFBBBF" "42" "EFBBBF")},
+        {"UTF-16LE mark inside the text", bytes("FFFE" "4100" "FFFE" "4200" "FFFE")},
+        {"UTF-16BE mark inside the text", bytes("FEFF" "FEFF" "0041" "FEFF" "0042")},
         {"shorter than a mark", bytes("EF")},
     };
     for (const auto& c : cases) {

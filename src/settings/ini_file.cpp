@@ -258,6 +258,9 @@ void IniFile::indexSections(qsizetype headerCount) {
     m_slots.assign(capacity, 0);
     m_sectionCount = 0;
     m_repeats.clear();
+    // Room for the most there can be; only what is used takes memory, and
+    // the vector never grows by copying.
+    m_repeats.reserve(size_t(headerCount));
     const qsizetype size = m_text.size();
     for (qsizetype pos = 0; pos < size; pos = lineEnd(pos) + 1) {
         if (!isHeader(pos)) continue;
@@ -268,28 +271,48 @@ void IniFile::indexSections(qsizetype headerCount) {
         }
         // A repeat only matters when entries follow it.
         const qsizetype next = lineEnd(pos) + 1;
-        if (next < size && !isHeader(next)) m_repeats.push_back({first, pos});
+        if (next < size && !isHeader(next)) m_repeats.push_back({quint32(first), quint32(pos)});
     }
     std::sort(m_repeats.begin(), m_repeats.end(),
               [](const Repeat& a, const Repeat& b) { return std::tie(a.first, a.header) < std::tie(b.first, b.header); });
 }
 
-std::vector<qsizetype> IniFile::headersOf(qsizetype first) const {
-    std::vector<qsizetype> headers{first};
-    auto it = std::lower_bound(m_repeats.begin(), m_repeats.end(), first,
-                               [](const Repeat& r, qsizetype f) { return r.first < f; });
-    for (; it != m_repeats.end() && it->first == first; ++it) headers.push_back(it->header);
-    return headers;
+namespace {
+
+// The repeats of the section whose first header is first (sorted by first).
+template <typename Repeats>
+auto repeatsOf(const Repeats& repeats, qsizetype first) {
+    using R = typename Repeats::value_type;
+    return std::equal_range(repeats.begin(), repeats.end(), R{quint32(first), 0},
+                            [](const R& a, const R& b) { return a.first < b.first; });
+}
+
+}  // namespace
+
+template <typename F>
+void IniFile::forEachHeader(qsizetype first, F&& f) const {
+    if (!f(first)) return;
+    if (m_repeats.empty()) return;
+    const auto [begin, end] = repeatsOf(m_repeats, first);
+    for (auto it = begin; it != end; ++it) {
+        if (!f(qsizetype(it->header))) return;
+    }
+}
+
+qsizetype IniFile::lastHeader(qsizetype first) const {
+    const auto [begin, end] = repeatsOf(m_repeats, first);
+    return begin == end ? first : qsizetype(std::prev(end)->header);
 }
 
 template <typename F>
 void IniFile::forEachEntry(qsizetype first, F&& f) const {
     const qsizetype size = m_text.size();
-    for (qsizetype header : headersOf(first)) {
+    forEachHeader(first, [&](qsizetype header) {
         for (qsizetype pos = lineEnd(header) + 1; pos < size && !isHeader(pos); pos = lineEnd(pos) + 1) {
-            if (!f(pos)) return;
+            if (!f(pos)) return false;
         }
-    }
+        return true;
+    });
 }
 
 qsizetype IniFile::findEntry(QStringView section, QStringView key) const {
@@ -318,8 +341,8 @@ void IniFile::replaceText(qsizetype pos, qsizetype length, QStringView text) {
         if (slot != 0 && qsizetype(slot) - 1 >= from) slot = quint32(qsizetype(slot) + delta);
     }
     for (Repeat& r : m_repeats) {
-        if (r.first >= from) r.first += delta;
-        if (r.header >= from) r.header += delta;
+        if (qsizetype(r.first) >= from) r.first = quint32(r.first + delta);
+        if (qsizetype(r.header) >= from) r.header = quint32(r.header + delta);
     }
 }
 
@@ -452,7 +475,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         return;
     }
     // After the last entry of the section's last part.
-    qsizetype end = lineEnd(headersOf(first).back()) + 1;
+    qsizetype end = lineEnd(lastHeader(first)) + 1;
     while (end < m_text.size() && !isHeader(end)) end = lineEnd(end) + 1;
     replaceText(end, 0, line);
 }
@@ -499,10 +522,10 @@ void IniFile::writeLines(Out&& out) const {
         }
         out(QStringView(m_text).sliced(pos, lineEnd(pos) - pos));
         const qsizetype next = writeEntries(pos);
-        if (!m_repeats.empty()) {
-            const std::vector<qsizetype> headers = headersOf(pos);
-            for (size_t i = 1; i < headers.size(); ++i) writeEntries(headers[i]);
-        }
+        forEachHeader(pos, [&](qsizetype header) {
+            if (header != pos) writeEntries(header);
+            return true;
+        });
         out(QStringView());
         pos = next;
     }

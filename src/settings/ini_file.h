@@ -114,8 +114,8 @@ private:
     // A section named again later in the file: the entries after that header
     // line belong to the section whose first header is at `first`.
     struct Repeat {
-        qsizetype first;
-        qsizetype header;
+        quint32 first;
+        quint32 header;
     };
 
     // m_text holds every kept line in its written form ("[name]", "key=value"
@@ -126,8 +126,12 @@ private:
     QStringView headerName(qsizetype pos) const;
     // The first header of the section, or -1.
     qsizetype findSection(QStringView name) const;
-    // The header lines of a section: its first, then its repeats in order.
-    std::vector<qsizetype> headersOf(qsizetype first) const;
+    // Calls f(header) for the header lines of a section: its first, then its
+    // repeats in order.
+    template <typename F>
+    void forEachHeader(qsizetype first, F&& f) const;
+    // The last of them.
+    qsizetype lastHeader(qsizetype first) const;
     // The entry line with key in section, or -1.
     qsizetype findEntry(QStringView section, QStringView key) const;
     // Calls f(pos) for each entry line of the section, in order, until f

@@ -258,6 +258,8 @@ private:
     void LoadHolidayTable();
     // Takes source as the holiday source: menu check and calendar.
     void applyHolidaySource(HolidaySource source);
+    // Stores source, then takes it; a failed store changes nothing.
+    void chooseHolidaySource(HolidaySource source);
     // Close: writes the geometry and the menu display; never refuses.
     void FormCloseQuery();
     // The pointer met an entry or a button (its hint), or left it (empty).

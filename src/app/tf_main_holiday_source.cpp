@@ -23,23 +23,21 @@ void TF_MAIN::applyHolidaySource(HolidaySource source) {
     m_calendar->refreshMonthInfo();
 }
 
-namespace {
-
-void storeHolidaySource(const QString& iniFile, HolidaySource source) {
-    throwIfFailed(changeIniFile(iniFile, [source](IniFile& ini) { writeHolidaySource(ini, source); }));
+void TF_MAIN::chooseHolidaySource(HolidaySource source) {
+    // Stored first: a choice the settings file did not take (a full disk, a
+    // read-only file) is reported and the calendar and menu stay as they were.
+    try {
+        throwIfFailed(changeIniFile(Ini_File(), [source](IniFile& ini) { writeHolidaySource(ini, source); }));
+    } catch (...) {
+        applyHolidaySource(m_holidaySource);
+        throw;
+    }
+    applyHolidaySource(source);
 }
 
-}  // namespace
+void TF_MAIN::POP_KYUJITSU_FILEClick() { chooseHolidaySource(HolidaySource::File); }
 
-void TF_MAIN::POP_KYUJITSU_FILEClick() {
-    applyHolidaySource(HolidaySource::File);
-    storeHolidaySource(Ini_File(), HolidaySource::File);
-}
-
-void TF_MAIN::POP_KYUJITSU_AUTOClick() {
-    applyHolidaySource(HolidaySource::Law);
-    storeHolidaySource(Ini_File(), HolidaySource::Law);
-}
+void TF_MAIN::POP_KYUJITSU_AUTOClick() { chooseHolidaySource(HolidaySource::Law); }
 
 QString TF_MAIN::holidayNameSuffix(const QDate& date) const {
     if (m_holidaySource != HolidaySource::Law) return {};

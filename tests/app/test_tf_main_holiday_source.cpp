@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -98,6 +99,21 @@ TEST_F(HolidaySourceTest, LawGivesEachYearItsOwnDaysAndNamesAndIsKept) {
         EXPECT_TRUE(bold(*w, QDate(2026, 9, 20)));
         w->close();
     }
+}
+
+TEST_F(HolidaySourceTest, AChoiceTheSettingsFileDoesNotTakeChangesNothing) {
+    auto w = open();
+    const QString ini = dir.path(QStringLiteral("mkri.ini"));
+    dir.write(QStringLiteral("mkri.ini"), QByteArrayLiteral("[MENU]\r\n0=1\r\n"));
+    QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    w->action("POP_KYUJITSU_AUTO")->trigger();
+    QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_EQ(dialogs.messages.size(), 1u) << "the failed save is reported";
+    EXPECT_TRUE(w->action("POP_KYUJITSU_FILE")->isChecked());
+    EXPECT_EQ(w->holidaySource(), HolidaySource::File);
+    EXPECT_TRUE(bold(*w, QDate(2026, 9, 20))) << "still the file's days";
+    EXPECT_EQ(dir.read(QStringLiteral("mkri.ini")), QByteArrayLiteral("[MENU]\r\n0=1\r\n"));
+    w->close();
 }
 
 TEST(HolidaySourcePage, TheLawsRedDaysOfThePagesOwnYear) {
